@@ -306,7 +306,9 @@ bool read_start_value(Loop& loop) {
     if (word == "_CPROC_") {
         if (!read_procedure_value(loop.start_procedure, start)) return false;
     } else if (lookup_keyword(word) >= 0) {
-        if (!compile_function_source(word, loop.variable_type, loop.variable, 0)) return false;
+        if (!compile_function_assignment(word, loop.variable_signed, loop.variable_type,
+                                         loop.variable, 0))
+            return false;
         skip_blanks();
         start.type = loop.variable_type;
         start.text = loop.variable;

@@ -87,9 +87,9 @@ void load_code_address(const std::string& label, bool psv, bool real, std::uint8
         }
         psv ? move_psv_label_to_dword(label, w0) : move_label_to_dword(label, w0);
         if (element_store_type(type) == type_float)
-            convert_dword_to_float(w0, dest);
+            convert_dword_to_float(w0, dest, false);
         else
-            convert_dword_to_double(w0, dest);
+            convert_dword_to_double(w0, dest, false);
         return;
     case type_bit:
     case type_string:

@@ -22,7 +22,7 @@
 namespace {
 
 void sign_extend_byte_to_dword(const std::string& src, const std::string& dst) {
-    move_byte_to_word_signed(src, "WREG0");
+    move_byte_to_word_signed(src, "WREG0", false);
     emit_instruction("Asr.w W0,#15,W1");
     move_dword_to_dword("WREG0", dst);
 }
@@ -44,34 +44,41 @@ std::uint8_t element_store_type(std::uint8_t destination_type) {
     }
 }
 
-void store_builtin_result(Builtin_result result, std::uint8_t destination_type,
-                          const std::string& destination_name, std::int32_t destination_bit,
-                          const std::string& source) {
+bool widens_by_destination_sign(std::uint8_t destination_signed, const std::string& destination) {
+    return destination_signed != 0 && get_operand_address(destination) > 30;
+}
+
+void store_builtin_result(Builtin_result result, std::uint8_t destination_signed,
+                          std::uint8_t destination_type, const std::string& destination_name,
+                          std::int32_t destination_bit, const std::string& source) {
     const std::string& src = source;
     const std::string& dst = destination_name;
     const bool word = result == Builtin_result::word;
     const bool sbyte = result == Builtin_result::signed_byte;
     const bool ubyte = result == Builtin_result::byte;
+    // The result in its register counts as unsigned; a signed destination widens it by its own
+    // sign.
+    const Move_signs signs{false, widens_by_destination_sign(destination_signed, dst)};
     switch (element_store_type(destination_type)) {
     case type_byte:
         move_byte_to_byte(src, dst);
         return;
     case type_word:
         if (sbyte)
-            move_byte_to_word_signed(src, dst);
+            move_byte_to_word_signed(src, dst, false);
         else if (ubyte)
-            move_byte_to_word(src, dst);
+            move_byte_to_word(src, dst, signs);
         else
             move_word_to_word(src, dst);
         return;
     case type_dword:
         if (word)
-            move_word_to_dword(src, dst);
+            move_word_to_dword(src, dst, signs);
         else if (sbyte)
             // The widening mover signs only a signed variable's byte: the sign is spread here.
             sign_extend_byte_to_dword(src, dst);
         else if (ubyte)
-            move_byte_to_dword(src, dst);
+            move_byte_to_dword(src, dst, signs);
         else
             move_dword_to_dword(src, dst);
         return;
@@ -80,23 +87,23 @@ void store_builtin_result(Builtin_result result, std::uint8_t destination_type,
         return;
     case type_float:
         if (word)
-            convert_word_to_float(src, dst);
+            convert_word_to_float(src, dst, false);
         else if (sbyte)
-            convert_byte_to_float_signed(src, dst);
+            convert_byte_to_float_signed(src, dst, true);
         else if (ubyte)
-            convert_byte_to_float(src, dst);
+            convert_byte_to_float(src, dst, false);
         else
-            convert_dword_to_float(src, dst);
+            convert_dword_to_float(src, dst, false);
         return;
     case type_double:
         if (word)
-            convert_word_to_double(src, dst);
+            convert_word_to_double(src, dst, false);
         else if (sbyte)
-            convert_byte_to_double_signed(src, dst);
+            convert_byte_to_double_signed(src, dst, true);
         else if (ubyte)
-            convert_byte_to_double(src, dst);
+            convert_byte_to_double(src, dst, false);
         else
-            convert_dword_to_double(src, dst);
+            convert_dword_to_double(src, dst, false);
         return;
     default:
         report_error_text_pass3(error_code::unsupported_type, dst);

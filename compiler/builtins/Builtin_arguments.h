@@ -15,9 +15,15 @@ enum class Builtin_result { word, byte, signed_byte, dword };
 // Stores the result from source (W0, or W2 for VAL) into the destination. The array kinds take
 // the store of their element; any other type is refused naming the destination, so no
 // destination is left unwritten without a message.
-void store_builtin_result(Builtin_result result, std::uint8_t destination_type,
-                          const std::string& destination_name, std::int32_t destination_bit,
-                          const std::string& source = "WREG0");
+// destination_signed is the destination value's sign.
+void store_builtin_result(Builtin_result result, std::uint8_t destination_signed,
+                          std::uint8_t destination_type, const std::string& destination_name,
+                          std::int32_t destination_bit, const std::string& source = "WREG0");
+
+// Whether a store into the destination widens by the destination's sign: a variable's own, as
+// the caller gives it; a W register or an indirect operand holds the value on its way to a
+// destination of its own and takes it unsigned.
+bool widens_by_destination_sign(std::uint8_t destination_signed, const std::string& destination);
 
 // The element type an array destination is stored as; other types as they are.
 std::uint8_t element_store_type(std::uint8_t destination_type);

@@ -154,7 +154,7 @@ bool load_address(const Value_record& operand) {
         return true;
     case type_byte:
         clear_page();
-        move_byte_to_word(text, w0);
+        move_byte_to_word(text, w0, {operand.is_signed, false});
         return true;
     case type_word:
         clear_page();
@@ -170,18 +170,18 @@ bool load_address(const Value_record& operand) {
         return true;
     case type_float:
         if (upper_64k()) {
-            convert_float_to_dword(text, w0);
+            convert_float_to_dword_by_sign(text, w0, false);
             page_from_w1();
         } else {
-            convert_float_to_word(text, w0);
+            convert_float_to_word_by_sign(text, w0, false);
         }
         return true;
     case type_double:
         if (upper_64k()) {
-            convert_double_to_dword(text, w0);
+            convert_double_to_dword_by_sign(text, w0, false);
             page_from_w1();
         } else {
-            convert_double_to_word(text, w0);
+            convert_double_to_word_by_sign(text, w0, false);
         }
         return true;
     case type_bit:

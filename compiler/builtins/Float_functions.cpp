@@ -12,6 +12,7 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/expr/Builtin_sources.h"
 #include "compiler/expr/Complement_generators.h"
+#include "compiler/expr/Conversion_move.h"
 #include "compiler/expr/Negate_generators.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/scan/Current_line.h"
@@ -40,19 +41,29 @@ const std::string w0 = "WREG0";
 using Move = void (*)(const std::string&, const std::string&);
 using Bit_move = void (*)(const std::string&, std::uint8_t, const std::string&);
 using Bit_store = void (*)(const std::string&, const std::string&, std::uint8_t);
+// A conversion with the sign given: the source's for a load, the destination's for a store.
+using Sign_move = void (*)(const std::string&, const std::string&, bool);
+
+// The integer loads convert a value held unsigned (an element in its register); a variable
+// takes convert_integer_operand's road by its own sign, or the prefix members' with its sign.
+template <Sign_move Convert>
+void unsigned_conversion(const std::string& src, const std::string& dst) {
+    Convert(src, dst, false);
+}
 
 // What a working type (float in W0:W1, double in W0 to W3) brings along: the loads of each
-// operand kind into it, by sign (none, "-", "~"), and the stores of its value by destination.
+// operand kind into it (a bit's by sign: none, "-", "~"), and the stores of its value by
+// destination.
 struct Working_type {
     Type_code type;
     const char* second_register; // the second argument of the two-argument functions
-    Move from_byte[3], from_word[3], from_dword[3];
+    Move from_byte, from_word, from_dword;
     Bit_move from_bit[3];
     Move from_float[2], from_double[2]; // none, "-"
     Move from_dword_signed;
     Move negate, complement;
     Move const_load, const_negate, const_complement;
-    Move to_byte[2], to_word[2], to_dword[2]; // plain, signed
+    Sign_move to_byte, to_word, to_dword; // by the destination's sign
     Bit_store to_bit;
     Move to_float, to_double;
 };
@@ -60,9 +71,9 @@ struct Working_type {
 const Working_type float_working{
     type_float,
     "WREG2",
-    {convert_byte_to_float, negate_byte_to_float, complement_byte_to_float},
-    {convert_word_to_float, negate_word_to_float, complement_word_to_float},
-    {convert_dword_to_float, negate_dword_to_float, complement_dword_to_float},
+    unsigned_conversion<convert_byte_to_float>,
+    unsigned_conversion<convert_word_to_float>,
+    unsigned_conversion<convert_dword_to_float>,
     {convert_bit_to_float, negate_bit_to_float, complement_bit_to_float},
     {move_float_to_float, negate_float_to_float},
     {convert_double_to_float, negate_double_to_float},
@@ -72,9 +83,9 @@ const Working_type float_working{
     load_float_constant,
     negate_const_to_float,
     complement_const_to_float,
-    {convert_float_to_byte, convert_float_to_byte_signed},
-    {convert_float_to_word, convert_float_to_word_signed},
-    {convert_float_to_dword, convert_float_to_dword_signed},
+    convert_float_to_byte_by_sign,
+    convert_float_to_word_by_sign,
+    convert_float_to_dword_by_sign,
     convert_float_to_bit,
     move_float_to_float,
     convert_float_to_double,
@@ -83,9 +94,9 @@ const Working_type float_working{
 const Working_type double_working{
     type_double,
     "WREG4",
-    {convert_byte_to_double, negate_byte_to_double, complement_byte_to_double},
-    {convert_word_to_double, negate_word_to_double, complement_word_to_double},
-    {convert_dword_to_double, negate_dword_to_double, complement_dword_to_double},
+    unsigned_conversion<convert_byte_to_double>,
+    unsigned_conversion<convert_word_to_double>,
+    unsigned_conversion<convert_dword_to_double>,
     {convert_bit_to_double, negate_bit_to_double, complement_bit_to_double},
     {convert_float_to_double, negate_float_to_double},
     {move_double_to_double, negate_double_to_double},
@@ -95,9 +106,9 @@ const Working_type double_working{
     load_double_constant,
     negate_const_to_double,
     complement_const_to_double,
-    {convert_double_to_byte, convert_double_to_byte_signed},
-    {convert_double_to_word, convert_double_to_word_signed},
-    {convert_double_to_dword, convert_double_to_dword_signed},
+    convert_double_to_byte_by_sign,
+    convert_double_to_word_by_sign,
+    convert_double_to_dword_by_sign,
     convert_double_to_bit,
     convert_double_to_float,
     move_double_to_double,
@@ -258,10 +269,10 @@ bool load_array_operand(const Working_type& t, const Value_record& operand, char
         if (width == type_word) complement_word_to_word(reg, reg);
         if (width == type_dword) complement_dword_to_dword(reg, reg);
     }
-    const Move* convert = width == type_byte   ? t.from_byte
-                          : width == type_word ? t.from_word
-                                               : t.from_dword;
-    convert[0](reg, reg);
+    const Move convert = width == type_byte   ? t.from_byte
+                         : width == type_word ? t.from_word
+                                              : t.from_dword;
+    convert(reg, reg);
     if (sign == '-') t.negate(reg, reg);
     return true;
 }
@@ -307,12 +318,10 @@ Load load_variable_operand(const Working_type& t, const Value_record& operand, c
     case type_dword:
         if (s == 0)
             convert_integer_operand(t, operand, reg);
-        else if (operand.type == type_byte)
-            t.from_byte[s](text, reg);
-        else if (operand.type == type_word)
-            t.from_word[s](text, reg);
         else
-            t.from_dword[s](text, reg);
+            apply_prefix(sign, *value_kind(operand.type),
+                         t.type == type_double ? Prefix_kind::float64 : Prefix_kind::float32,
+                         {text, 0, reg, 0, operand.is_signed});
         return Load::done;
     case type_bit:
         t.from_bit[s](text, static_cast<std::uint8_t>(operand.aux & 0xFF), reg);
@@ -469,27 +478,38 @@ void fold_constant(const Maths_row& row, const Value_record& constant, char sign
     load_folded(row, value, destination_type, dest, dest_bit);
 }
 
+// The sign a store into the destination converts by: a W register takes the signed
+// conversion where the caller asks for it (with_sign); an indirect operand is stored unsigned;
+// a variable converts by its own sign.
+bool stores_signed(bool with_sign, std::uint8_t destination_signed, const std::string& dest) {
+    if (!dest.empty() && dest[0] == '[') return false;
+    const std::int32_t address = get_operand_address(dest);
+    if (address >= 0 && address <= 30) return with_sign;
+    return widens_by_destination_sign(destination_signed, dest);
+}
+
 // The routine's float (double) result from W0 into the destination by its type.
-void store_maths_result(const Working_type& t, bool with_sign, std::uint8_t destination_type,
-                        const std::string& dest, std::int32_t dest_bit) {
-    const int s = with_sign ? 1 : 0;
+void store_maths_result(const Working_type& t, bool with_sign, std::uint8_t destination_signed,
+                        std::uint8_t destination_type, const std::string& dest,
+                        std::int32_t dest_bit) {
+    const bool sign = stores_signed(with_sign, destination_signed, dest);
     switch (destination_type) {
     case type_byte:
-        t.to_byte[s](w0, dest);
+        t.to_byte(w0, dest, sign);
         return;
     case type_word:
     case type_word_array:
-        t.to_word[s](w0, dest);
+        t.to_word(w0, dest, sign);
         return;
     case type_dword:
     case type_dword_array:
-        t.to_dword[s](w0, dest);
+        t.to_dword(w0, dest, sign);
         return;
     case type_bit:
         t.to_bit(w0, dest, static_cast<std::uint8_t>(dest_bit));
         return;
     case type_byte_array:
-        t.to_byte[s](w0, w0);
+        t.to_byte(w0, w0, with_sign);
         return;
     case type_float:
     case type_float_array:
@@ -534,7 +554,7 @@ void compile_maths_function(const Maths_row& row, std::uint8_t in_expression,
             if (expression_value_signed != 0)
                 t.from_dword_signed(w0, w0);
             else
-                t.from_dword[0](w0, w0);
+                t.from_dword(w0, w0);
         }
         break;
     case Argument_form::function:
@@ -563,7 +583,8 @@ void compile_maths_function(const Maths_row& row, std::uint8_t in_expression,
     }
     close_builtin_bracket(argument);
     call_maths_routine(row);
-    store_maths_result(t, signed_destination != 0, destination_type, dest, destination_bit);
+    store_maths_result(t, signed_destination != 0, signed_destination, destination_type, dest,
+                       destination_bit);
 }
 
 void compile_maths(std::string_view name, std::uint8_t in_expression,
@@ -781,16 +802,16 @@ void store_pair_result(const Pair_row& row, std::uint8_t signed_destination,
     switch (destination_type) {
     case type_word_array:
     case type_dword_array:
-        store_maths_result(t, false, destination_type, dest, dest_bit);
+        store_maths_result(t, false, signed_destination, destination_type, dest, dest_bit);
         return;
     case type_byte_array:
         if (row.twin)
-            convert_double_to_byte(w0, w0);
+            convert_double_to_byte_by_sign(w0, w0, false);
         else
             convert_float_to_wreg_signed(w0);
         return;
     default:
-        store_maths_result(t, with_sign, destination_type, dest, dest_bit);
+        store_maths_result(t, with_sign, signed_destination, destination_type, dest, dest_bit);
         return;
     }
 }
@@ -883,14 +904,16 @@ void compile_modd(std::uint8_t in_expression, std::uint8_t signed_destination,
                           destination_name, destination_bit);
 }
 
-void compile_pow(std::uint8_t in_expression, std::uint8_t destination_type,
-                 const std::string& destination_name, std::int32_t destination_bit) {
-    compile_pair_function(pow_row, in_expression, 0, destination_type, destination_name,
-                          destination_bit);
+void compile_pow(std::uint8_t in_expression, std::uint8_t signed_destination,
+                 std::uint8_t destination_type, const std::string& destination_name,
+                 std::int32_t destination_bit) {
+    compile_pair_function(pow_row, in_expression, signed_destination, destination_type,
+                          destination_name, destination_bit);
 }
 
-void compile_dpow(std::uint8_t in_expression, std::uint8_t destination_type,
-                  const std::string& destination_name, std::int32_t destination_bit) {
-    compile_pair_function(dpow_row, in_expression, 0, destination_type, destination_name,
-                          destination_bit);
+void compile_dpow(std::uint8_t in_expression, std::uint8_t signed_destination,
+                  std::uint8_t destination_type, const std::string& destination_name,
+                  std::int32_t destination_bit) {
+    compile_pair_function(dpow_row, in_expression, signed_destination, destination_type,
+                          destination_name, destination_bit);
 }

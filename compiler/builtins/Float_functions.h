@@ -104,7 +104,9 @@ void compile_dnearest(std::uint8_t in_expression, std::uint8_t signed_destinatio
                       std::uint8_t destination_type, const std::string& destination_name,
                       std::int32_t destination_bit);
 // POW(base, exponent) and DPOW(base, exponent).
-void compile_pow(std::uint8_t in_expression, std::uint8_t destination_type,
-                 const std::string& destination_name, std::int32_t destination_bit);
-void compile_dpow(std::uint8_t in_expression, std::uint8_t destination_type,
-                  const std::string& destination_name, std::int32_t destination_bit);
+void compile_pow(std::uint8_t in_expression, std::uint8_t signed_destination,
+                 std::uint8_t destination_type, const std::string& destination_name,
+                 std::int32_t destination_bit);
+void compile_dpow(std::uint8_t in_expression, std::uint8_t signed_destination,
+                  std::uint8_t destination_type, const std::string& destination_name,
+                  std::int32_t destination_bit);

@@ -123,12 +123,12 @@ bool load_resolved_index(const Value_record& index, bool upper) {
             emit_instruction("Ze W0,W0");
             emit_instruction("Clr.w W1");
         } else {
-            move_byte_to_word(text, w0);
+            move_byte_to_word(text, w0, {index.is_signed, false});
         }
         return true;
     case type_word:
         if (upper)
-            move_word_to_dword(text, w0);
+            move_word_to_dword(text, w0, {index.is_signed, false});
         else
             move_word_to_word(text, w0);
         return true;
@@ -141,15 +141,15 @@ bool load_resolved_index(const Value_record& index, bool upper) {
         return true;
     case type_float:
         if (upper)
-            convert_float_to_dword(text, w0);
+            convert_float_to_dword_by_sign(text, w0, false);
         else
-            convert_float_to_word(text, w0);
+            convert_float_to_word_by_sign(text, w0, false);
         return true;
     case type_double:
         if (upper)
-            convert_double_to_dword(text, w0);
+            convert_double_to_dword_by_sign(text, w0, false);
         else
-            convert_double_to_word(text, w0);
+            convert_double_to_word_by_sign(text, w0, false);
         return true;
     case type_bit: {
         const auto bit = static_cast<std::uint8_t>(index.aux);
@@ -313,10 +313,13 @@ void read_into_destination(Element_reader& r, int words, const std::string& dest
 }
 
 // The element at [W2] into the destination.
-void read_element(int width, Type_code type, const std::string& dest, std::int32_t dest_bit,
-                  bool upper) {
+void read_element(int width, Type_code type, bool dest_signed, const std::string& dest,
+                  std::int32_t dest_bit, bool upper) {
     Element_reader r(upper);
     const auto bit = static_cast<std::uint8_t>(dest_bit);
+    // The element counts as unsigned; an array destination takes it in W0 unsigned too.
+    const std::string& into = is_array_type(type) ? w0 : dest;
+    const Move_signs signs{false, widens_by_destination_sign(dest_signed ? 1 : 0, into)};
 
     // A byte wide destination takes the element's low byte whatever its width.
     if (type == type_byte || type == type_bit || type == type_wreg || type == type_byte_array) {
@@ -331,24 +334,24 @@ void read_element(int width, Type_code type, const std::string& dest, std::int32
         r.done();
         switch (type) {
         case type_word:
-            move_byte_to_word(w0, dest);
+            move_byte_to_word(w0, dest, signs);
             break;
         case type_word_array:
             emit_instruction("Ze W0,W0");
             break;
         case type_dword:
         case type_dword_array:
-            move_byte_to_dword(w0, is_array_type(type) ? w0 : dest);
+            move_byte_to_dword(w0, into, signs);
             break;
         case type_qword:
-            move_byte_to_qword(w0, dest);
+            move_byte_to_qword(w0, dest, false);
             break;
         case type_float:
         case type_float_array:
-            convert_byte_to_float(w0, is_array_type(type) ? w0 : dest);
+            convert_byte_to_float(w0, into, false);
             break;
         case type_double:
-            convert_byte_to_double(w0, dest);
+            convert_byte_to_double(w0, dest, false);
             break;
         default:
             break;
@@ -370,17 +373,17 @@ void read_element(int width, Type_code type, const std::string& dest, std::int32
             break;
         case type_dword:
         case type_dword_array:
-            move_word_to_dword(w0, is_array_type(type) ? w0 : dest);
+            move_word_to_dword(w0, into, signs);
             break;
         case type_qword:
-            move_word_to_qword(w0, dest);
+            move_word_to_qword(w0, dest, false);
             break;
         case type_float:
         case type_float_array:
-            convert_word_to_float(w0, is_array_type(type) ? w0 : dest);
+            convert_word_to_float(w0, into, false);
             break;
         case type_double:
-            convert_word_to_double(w0, dest);
+            convert_word_to_double(w0, dest, false);
             break;
         default:
             break;
@@ -429,7 +432,7 @@ void read_element(int width, Type_code type, const std::string& dest, std::int32
             read_into_destination(r, 4, dest);
         } else {
             read_into_registers(r, 2);
-            convert_dword_to_double(w0, dest);
+            convert_dword_to_double(w0, dest, false);
         }
         break;
     default:
@@ -439,7 +442,7 @@ void read_element(int width, Type_code type, const std::string& dest, std::int32
 
 // The read after the keyword: label, index and the element into the destination. False after
 // a message, with nothing read.
-bool compile_indexed_read(std::uint8_t in_expression, int width, Type_code type,
+bool compile_indexed_read(std::uint8_t in_expression, int width, bool dest_signed, Type_code type,
                           const std::string& dest, std::int32_t dest_bit) {
     if (!destination_listed(type)) {
         refuse(dest);
@@ -489,14 +492,16 @@ bool compile_indexed_read(std::uint8_t in_expression, int width, Type_code type,
 
     scale_index(width, upper);
     add_table_address(label, upper);
-    read_element(width, type, dest, dest_bit, upper);
+    read_element(width, type, dest_signed, dest, dest_bit, upper);
     return true;
 }
 
 } // namespace
 
-void compile_cread_typed(std::uint8_t in_expression, int width, Type_code destination_type,
-                         const std::string& destination_name, std::int32_t destination_bit) {
+void compile_cread_typed(std::uint8_t in_expression, int width, std::uint8_t signed_destination,
+                         Type_code destination_type, const std::string& destination_name,
+                         std::int32_t destination_bit) {
     emit_source_marker();
-    compile_indexed_read(in_expression, width, destination_type, destination_name, destination_bit);
+    compile_indexed_read(in_expression, width, signed_destination != 0, destination_type,
+                         destination_name, destination_bit);
 }

@@ -46,7 +46,8 @@ void store_bit_operand(const std::string& bit_name, std::uint8_t bit, std::uint8
         report_error_text_pass3(error_code::unsupported_type, dest);
         return;
     }
-    move_value(Prefix_kind::bit, *kind, {bit_name, bit, dest, static_cast<std::uint8_t>(dest_bit)});
+    move_value(Prefix_kind::bit, *kind,
+               {bit_name, bit, dest, static_cast<std::uint8_t>(dest_bit), false});
 }
 
 // The kind's bit in a set of kinds; none for a code beyond the set.
@@ -145,11 +146,11 @@ std::optional<Type_code> load_operand_by_rule(const Operand_rule& rule, const Va
         load_array_element(operand.type, width, dst, operand.is_signed ? 1 : 0);
         apply_prefix_in_place(sign, dest, dst, 0);
     } else if (operand.type == type_int_constant || operand.type == type_float_constant) {
-        if (!apply_prefix(sign, Prefix_kind::constant, dest, {text, 0, dst, 0}))
+        if (!apply_prefix(sign, Prefix_kind::constant, dest, {text, 0, dst, 0, operand.is_signed}))
             load_constant(width, text, dst);
     } else {
         const Prefix_kind source = *value_kind(operand.type);
-        const Prefix_operands operands{text, operand_bit(operand), dst, 0};
+        const Prefix_operands operands{text, operand_bit(operand), dst, 0, operand.is_signed};
         if (!apply_prefix(sign, source, dest, operands)) move_value(source, dest, operands);
     }
     return width;
@@ -196,7 +197,8 @@ const Root_routine* load_root_operand(const Value_record& operand, char sign) {
 // The angle's low byte into W0 with its sign; false after a refusal.
 bool load_angle_operand(const Value_record& operand, char sign) {
     if (operand.type == type_bit) {
-        const Prefix_operands operands{operand.text, operand_bit(operand), {}, 0};
+        const Prefix_operands operands{
+            operand.text, operand_bit(operand), {}, 0, operand.is_signed};
         if (!apply_prefix(sign, Prefix_kind::bit, Prefix_kind::acc, operands))
             move_bit_to_w0(operands.source, operands.source_bit);
         return true;
@@ -205,8 +207,9 @@ bool load_angle_operand(const Value_record& operand, char sign) {
 }
 
 void compile_trigonometric(const std::string& routine, const std::string& request_symbol,
-                           std::uint8_t in_expression, std::uint8_t destination_type,
-                           const std::string& destination_name, std::int32_t destination_bit) {
+                           std::uint8_t in_expression, std::uint8_t signed_destination,
+                           std::uint8_t destination_type, const std::string& destination_name,
+                           std::int32_t destination_bit) {
     const std::string dest = destination_name;
     emit_source_marker();
     request_builtin_routine(routine, "");
@@ -221,7 +224,8 @@ void compile_trigonometric(const std::string& routine, const std::string& reques
     if (loaded) {
         close_builtin_bracket(argument);
         call_routine(routine, request_symbol);
-        store_builtin_result(Builtin_result::signed_byte, destination_type, dest, destination_bit);
+        store_builtin_result(Builtin_result::signed_byte, signed_destination, destination_type,
+                             dest, destination_bit);
         skip_blanks();
     }
 }
@@ -279,8 +283,9 @@ bool load_digit_number(const Value_record& operand) {
 
 } // namespace
 
-void compile_ncd(std::uint8_t in_expression, std::uint8_t destination_type,
-                 const std::string& destination_name, std::int32_t destination_bit) {
+void compile_ncd(std::uint8_t in_expression, std::uint8_t signed_destination,
+                 std::uint8_t destination_type, const std::string& destination_name,
+                 std::int32_t destination_bit) {
     const std::string dest = destination_name;
     emit_source_marker();
     const Builtin_argument argument = read_builtin_argument(in_expression, false, false);
@@ -304,12 +309,14 @@ void compile_ncd(std::uint8_t in_expression, std::uint8_t destination_type,
         // The routine counts in W0's low byte only; its high byte is the input's.
         emit_instruction("Ze W0,W0");
         skip_blanks();
-        store_builtin_result(Builtin_result::word, destination_type, dest, destination_bit);
+        store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
+                             destination_bit);
     }
 }
 
-void compile_dcd(std::uint8_t in_expression, std::uint8_t destination_type,
-                 const std::string& destination_name, std::int32_t destination_bit) {
+void compile_dcd(std::uint8_t in_expression, std::uint8_t signed_destination,
+                 std::uint8_t destination_type, const std::string& destination_name,
+                 std::int32_t destination_bit) {
     const std::string dest = destination_name;
     emit_source_marker();
     const Builtin_argument argument = read_builtin_argument(in_expression, false, false);
@@ -320,7 +327,8 @@ void compile_dcd(std::uint8_t in_expression, std::uint8_t destination_type,
         emit_instruction("Mov.w #1,W0");
         emit_btsc_bit(argument.value.text, operand_bit(argument.value));
         emit_instruction("Mov.w #2,W0");
-        store_builtin_result(Builtin_result::word, destination_type, dest, destination_bit);
+        store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
+                             destination_bit);
         skip_blanks();
         return;
     } else if (argument.form != Argument_form::operand ||
@@ -332,13 +340,15 @@ void compile_dcd(std::uint8_t in_expression, std::uint8_t destination_type,
     case type_word:
     case type_bit:
         call_routine("__dcd16__");
-        store_builtin_result(Builtin_result::word, destination_type, dest, destination_bit);
+        store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
+                             destination_bit);
         break;
     case type_dword:
     case type_float:
     case type_double:
         call_routine("__dcd32__");
-        store_builtin_result(Builtin_result::dword, destination_type, dest, destination_bit);
+        store_builtin_result(Builtin_result::dword, signed_destination, destination_type, dest,
+                             destination_bit);
         break;
     default:
         report_error_text_pass3(error_code::unsupported_type, dest);
@@ -347,8 +357,9 @@ void compile_dcd(std::uint8_t in_expression, std::uint8_t destination_type,
     skip_blanks();
 }
 
-void compile_isqr(std::uint8_t in_expression, std::uint8_t destination_type,
-                  const std::string& destination_name, std::int32_t destination_bit) {
+void compile_isqr(std::uint8_t in_expression, std::uint8_t signed_destination,
+                  std::uint8_t destination_type, const std::string& destination_name,
+                  std::int32_t destination_bit) {
     const std::string dest = destination_name;
     emit_source_marker();
     skip_blanks();
@@ -389,25 +400,29 @@ void compile_isqr(std::uint8_t in_expression, std::uint8_t destination_type,
     }
     if (routine != nullptr) {
         call_routine(routine->label, routine->request_symbol);
-        store_builtin_result(routine->result, destination_type, dest, destination_bit);
+        store_builtin_result(routine->result, signed_destination, destination_type, dest,
+                             destination_bit);
         close_builtin_bracket(argument);
     }
 }
 
-void compile_isin(std::uint8_t in_expression, std::uint8_t destination_type,
-                  const std::string& destination_name, std::int32_t destination_bit) {
-    compile_trigonometric("__isin8_", "__SYSCOM_ISIN8_REQ_", in_expression, destination_type,
-                          destination_name, destination_bit);
+void compile_isin(std::uint8_t in_expression, std::uint8_t signed_destination,
+                  std::uint8_t destination_type, const std::string& destination_name,
+                  std::int32_t destination_bit) {
+    compile_trigonometric("__isin8_", "__SYSCOM_ISIN8_REQ_", in_expression, signed_destination,
+                          destination_type, destination_name, destination_bit);
 }
 
-void compile_icos(std::uint8_t in_expression, std::uint8_t destination_type,
-                  const std::string& destination_name, std::int32_t destination_bit) {
-    compile_trigonometric("__icos8_", "__SYSCOM_ICOS8_REQ_", in_expression, destination_type,
-                          destination_name, destination_bit);
+void compile_icos(std::uint8_t in_expression, std::uint8_t signed_destination,
+                  std::uint8_t destination_type, const std::string& destination_name,
+                  std::int32_t destination_bit) {
+    compile_trigonometric("__icos8_", "__SYSCOM_ICOS8_REQ_", in_expression, signed_destination,
+                          destination_type, destination_name, destination_bit);
 }
 
-void compile_dig(std::uint8_t in_expression, std::uint8_t destination_type,
-                 const std::string& destination_name, std::int32_t destination_bit) {
+void compile_dig(std::uint8_t in_expression, std::uint8_t signed_destination,
+                 std::uint8_t destination_type, const std::string& destination_name,
+                 std::int32_t destination_bit) {
     const std::string dest = destination_name;
     emit_source_marker();
     const Builtin_argument value = read_builtin_argument(in_expression, false, false);
@@ -445,6 +460,7 @@ void compile_dig(std::uint8_t in_expression, std::uint8_t destination_type,
             call_routine("_dig__32_", "__SYSCOM_DIG32_REQ_");
         else
             call_routine("_dig__16_", "__SYSCOM_DIG16_REQ_");
-        store_builtin_result(Builtin_result::word, destination_type, dest, destination_bit);
+        store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
+                             destination_bit);
     }
 }

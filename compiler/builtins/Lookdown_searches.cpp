@@ -302,13 +302,14 @@ bool enter_search(std::span<const Lookdown_entry> entries, const Search_value& v
 
 template <std::uint8_t Destination> void enter_lookdown(const Lookdown_call& call) {
     emit_lookdown_search(call.value, call.bound, call.label, call.destination,
-                         Destination == 8 ? call.destination_bit : 0, Destination);
+                         call.destination_signed, Destination == 8 ? call.destination_bit : 0,
+                         Destination);
 }
 
 template <Type_code Value, std::uint8_t Destination>
 void enter_lookdownl(const Lookdown_call& call) {
     emit_lookdownl_search(call.value, Value == type_bit ? call.value_bit : 0, call.bound,
-                          call.label, call.relation, call.destination,
+                          call.label, call.relation, call.destination, call.destination_signed,
                           Destination == 8 ? call.destination_bit : 0, Destination);
 }
 
@@ -352,7 +353,8 @@ std::string three_values(const std::vector<std::int32_t>& values, std::size_t fi
 
 // A store of the position in source into the destination by its kind.
 void store_position(const std::string& source, const std::string& destination,
-                    std::int32_t destination_bit, std::uint8_t destination_kind) {
+                    bool destination_signed, std::int32_t destination_bit,
+                    std::uint8_t destination_kind) {
     switch (destination_kind) {
     case 0:
         move_byte_to_byte(source, destination);
@@ -361,7 +363,9 @@ void store_position(const std::string& source, const std::string& destination,
         move_word_to_word(source, destination);
         break;
     case 4:
-        move_word_to_dword(source, destination);
+        // The position counts as unsigned; a signed destination widens it by its own sign.
+        move_word_to_dword(source, destination,
+                           {false, widens_by_destination_sign(destination_signed, destination)});
         break;
     case 8:
         move_byte_to_bit(source, destination, static_cast<std::uint8_t>(destination_bit));
@@ -425,8 +429,9 @@ const Search_form lookdownl_form{
 
 // The statement through the search into the destination and the table after it; false when
 // it ended in a refusal.
-bool search_into(const Search_form& form, std::uint8_t in_expression, std::uint8_t destination_type,
-                 const std::string& destination, std::int32_t destination_bit, bool defer) {
+bool search_into(const Search_form& form, std::uint8_t in_expression, bool destination_signed,
+                 std::uint8_t destination_type, const std::string& destination,
+                 std::int32_t destination_bit, bool defer) {
     const std::string label = next_table_label();
     Search_value value;
     std::uint8_t relation = 0;
@@ -449,6 +454,7 @@ bool search_into(const Search_form& form, std::uint8_t in_expression, std::uint8
                              .label = label,
                              .relation = relation,
                              .destination = operand,
+                             .destination_signed = destination_signed,
                              .destination_bit = destination_bit};
     restore_lookup_skip_deferral(defer);
     const bool searched = enter_search(form.entries(), value, kind, call);
@@ -463,33 +469,36 @@ bool search_into(const Search_form& form, std::uint8_t in_expression, std::uint8
 }
 
 void compile_search(const Search_form& form, std::uint8_t in_expression,
-                    std::uint8_t destination_type, const std::string& destination_name,
-                    std::int32_t destination_bit) {
+                    std::uint8_t signed_destination, std::uint8_t destination_type,
+                    const std::string& destination_name, std::int32_t destination_bit) {
     // Only this statement's own search defers its end: not one its value may hold.
     const bool defer = take_lookup_skip_deferral();
     const std::string destination = destination_name;
     emit_source_marker();
-    if (search_into(form, in_expression, destination_type, destination, destination_bit, defer))
+    if (search_into(form, in_expression, signed_destination != 0, destination_type, destination,
+                    destination_bit, defer))
         check_statement_end();
 }
 
 } // namespace
 
-void compile_lookdown(std::uint8_t in_expression, std::uint8_t destination_type,
-                      const std::string& destination_name, std::int32_t destination_bit) {
-    compile_search(lookdown_form, in_expression, destination_type, destination_name,
-                   destination_bit);
+void compile_lookdown(std::uint8_t in_expression, std::uint8_t signed_destination,
+                      std::uint8_t destination_type, const std::string& destination_name,
+                      std::int32_t destination_bit) {
+    compile_search(lookdown_form, in_expression, signed_destination, destination_type,
+                   destination_name, destination_bit);
 }
 
-void compile_lookdownl(std::uint8_t in_expression, std::uint8_t destination_type,
-                       const std::string& destination_name, std::int32_t destination_bit) {
-    compile_search(lookdownl_form, in_expression, destination_type, destination_name,
-                   destination_bit);
+void compile_lookdownl(std::uint8_t in_expression, std::uint8_t signed_destination,
+                       std::uint8_t destination_type, const std::string& destination_name,
+                       std::int32_t destination_bit) {
+    compile_search(lookdownl_form, in_expression, signed_destination, destination_type,
+                   destination_name, destination_bit);
 }
 
 void emit_lookdown_search(const std::string& value, std::int32_t bound, const std::string& label,
-                          const std::string& destination, std::int32_t destination_bit,
-                          std::uint8_t destination_kind) {
+                          const std::string& destination, bool destination_signed,
+                          std::int32_t destination_bit, std::uint8_t destination_kind) {
     // The value is a name or a number, never the quoted string the list may have ended on.
     item_is_quoted = 0;
     const Value_record resolved = resolve_value(0, value);
@@ -519,14 +528,14 @@ void emit_lookdown_search(const std::string& value, std::int32_t bound, const st
     else
         emit_w0_sub_literal(std::to_string(constant & 0xFF));
     emit_instruction("Bra NZ,2b");
-    store_position("WREG2", destination, destination_bit, destination_kind);
+    store_position("WREG2", destination, destination_signed, destination_bit, destination_kind);
     end_table_skip(destination, "3");
 }
 
 void emit_lookdownl_search(const std::string& value, std::int32_t value_bit, std::int32_t bound,
                            const std::string& label, std::uint8_t relation,
-                           const std::string& destination, std::int32_t destination_bit,
-                           std::uint8_t destination_kind) {
+                           const std::string& destination, bool destination_signed,
+                           std::int32_t destination_bit, std::uint8_t destination_kind) {
     request_library_routine("t__st");
     request_library_routine("__read_RAM__by_address__");
     if (get_operand_address(value) != get_operand_address("WREG2")) {
@@ -538,7 +547,7 @@ void emit_lookdownl_search(const std::string& value, std::int32_t value_bit, std
             load_word_constant(operand, "WREG2");
             break;
         case type_byte:
-            move_byte_to_word(operand, "WREG2");
+            move_byte_to_word(operand, "WREG2", {resolved.is_signed, false});
             break;
         case type_word:
             move_word_to_word(operand, "WREG2");
@@ -569,6 +578,6 @@ void emit_lookdownl_search(const std::string& value, std::int32_t value_bit, std
     emit_call("t__st");
     emit_instruction("Bra Z,1b");
     // The end label is one the movers' far forms (1 and 2) never write.
-    store_position("WREG7", destination, destination_bit, destination_kind);
+    store_position("WREG7", destination, destination_signed, destination_bit, destination_kind);
     end_table_skip(destination, "3");
 }

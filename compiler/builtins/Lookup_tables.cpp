@@ -57,13 +57,14 @@ struct Lookup_index {
     Type_code kind = type_word;
     std::uint8_t bit = 0;
     std::string written; // the index as the statement names it, for messages
+    bool is_signed = false;
 };
 
 // The index into W0 as a word (a bit as 0 or 1); a dword's high word other than 0 skips.
 void load_index(const Lookup_index& index) {
     switch (index.kind) {
     case type_byte:
-        move_byte_to_word(index.text, w0);
+        move_byte_to_word(index.text, w0, {index.is_signed, false});
         break;
     case type_bit:
         move_bit_to_word(index.text, index.bit, w0);
@@ -84,11 +85,13 @@ void load_index(const Lookup_index& index) {
 
 } // namespace
 
-void emit_lookup_read(const std::string& index, Type_code index_kind, std::uint8_t index_bit,
-                      std::int32_t bound, const std::string& table_label,
-                      const std::string& destination, std::uint8_t destination_bit,
-                      std::uint8_t destination_kind) {
-    load_index({index, index_kind, index_bit, {}});
+void emit_lookup_read(const std::string& index, Type_code index_kind, bool index_signed,
+                      std::uint8_t index_bit, std::int32_t bound, const std::string& table_label,
+                      const std::string& destination, bool destination_signed,
+                      std::uint8_t destination_bit, std::uint8_t destination_kind) {
+    load_index({index, index_kind, index_bit, {}, index_signed});
+    // The byte read counts as unsigned; a signed destination widens it by its own sign.
+    const Move_signs signs{false, widens_by_destination_sign(destination_signed, destination)};
     load_word_constant(std::to_string(bound), w1);
     emit_instruction("Cp.w W0,W1");
     emit_instruction("Bra C," + skip_target);
@@ -101,10 +104,10 @@ void emit_lookup_read(const std::string& index, Type_code index_kind, std::uint8
         if (destination != w0) move_byte_to_byte(w0, destination);
         break;
     case kind_word:
-        move_byte_to_word(w0, destination);
+        move_byte_to_word(w0, destination, signs);
         break;
     case kind_dword:
-        move_byte_to_dword(w0, destination);
+        move_byte_to_dword(w0, destination, signs);
         break;
     case kind_bit:
         move_byte_to_bit(w0, destination, destination_bit);
@@ -115,12 +118,12 @@ void emit_lookup_read(const std::string& index, Type_code index_kind, std::uint8
     end_read(destination);
 }
 
-void emit_lookupl_read(const std::string& index, Type_code index_kind, std::uint8_t index_bit,
-                       std::int32_t bound, const std::string& table_label,
-                       const std::string& destination, std::uint8_t destination_bit,
-                       std::uint8_t destination_kind) {
+void emit_lookupl_read(const std::string& index, Type_code index_kind, bool index_signed,
+                       std::uint8_t index_bit, std::int32_t bound, const std::string& table_label,
+                       const std::string& destination, bool destination_signed,
+                       std::uint8_t destination_bit, std::uint8_t destination_kind) {
     request_library_routine("__read_RAM__by_address__");
-    load_index({index, index_kind, index_bit, {}});
+    load_index({index, index_kind, index_bit, {}, index_signed});
     load_word_constant(std::to_string(bound), w1);
     emit_instruction("Cp.w W0, W1");
     emit_instruction("Bra C," + skip_target);
@@ -139,7 +142,9 @@ void emit_lookupl_read(const std::string& index, Type_code index_kind, std::uint
         move_word_to_word(w0, destination);
         break;
     case kind_dword:
-        move_word_to_dword(w0, destination);
+        // The word read counts as unsigned; a signed destination widens it by its own sign.
+        move_word_to_dword(w0, destination,
+                           {false, widens_by_destination_sign(destination_signed, destination)});
         break;
     case kind_bit:
         move_word_to_bit(w0, destination, destination_bit);
@@ -235,7 +240,8 @@ bool read_index(Lookup_index& index, const Lookup_words& words) {
     case type_word:
     case type_dword:
     case type_bit:
-        index = {text, operand.type, static_cast<std::uint8_t>(operand.aux & 0xFF), index.written};
+        index = {text, operand.type, static_cast<std::uint8_t>(operand.aux & 0xFF), index.written,
+                 operand.is_signed};
         return true;
     default:
         // No read takes it: a label, a 64-bit value, a float element.
@@ -348,7 +354,7 @@ bool close_list() {
 void write_read(const std::array<Lookup_entry_point, 20>& points, const Lookup_index& index,
                 bool long_form, std::int32_t bound, const std::string& label,
                 std::uint8_t destination_kind, const std::string& destination,
-                std::int32_t destination_bit) {
+                bool destination_signed, std::int32_t destination_bit) {
     for (const Lookup_entry_point& point : points) {
         if (point.index_kind != index.kind || point.destination_kind != destination_kind) continue;
         if (index.kind == type_int_constant) {
@@ -359,19 +365,19 @@ void write_read(const std::array<Lookup_entry_point, 20>& points, const Lookup_i
                 long_form ? static_cast<std::uint32_t>(bound) : std::uint32_t{65536};
             if (value >= limit) return;
         }
-        point.core(index.text, point.index_kind, index.kind == type_bit ? index.bit : 0, bound,
-                   label, destination,
-                   point.destination_kind == kind_bit
-                       ? static_cast<std::uint8_t>(destination_bit & 0xFF)
-                       : 0,
-                   point.destination_kind);
+        point.core(
+            index.text, point.index_kind, index.is_signed, index.kind == type_bit ? index.bit : 0,
+            bound, label, destination, destination_signed,
+            point.destination_kind == kind_bit ? static_cast<std::uint8_t>(destination_bit & 0xFF)
+                                               : 0,
+            point.destination_kind);
         return;
     }
 }
 
 void compile_lookup_statement(const Lookup_words& words, std::uint8_t function_form,
-                              std::uint8_t destination_type, const std::string& destination_name,
-                              std::int32_t destination_bit) {
+                              std::uint8_t signed_destination, std::uint8_t destination_type,
+                              const std::string& destination_name, std::int32_t destination_bit) {
     // Only this statement's own read defers: not one its index may hold.
     const bool defer = skip_deferred;
     skip_deferred = false;
@@ -407,7 +413,7 @@ void compile_lookup_statement(const Lookup_words& words, std::uint8_t function_f
     const auto bound = static_cast<std::int32_t>(counted);
     skip_deferred = defer;
     write_read(words.long_form ? lookupl_entry_points : lookup_entry_points, index, words.long_form,
-               bound, label, kind, destination, destination_bit);
+               bound, label, kind, destination, signed_destination != 0, destination_bit);
     lookup_table_lines.push_back(label + ":");
     if (words.long_form) {
         for (const Long_table_entry& entry : entries)
@@ -535,16 +541,18 @@ bool table_destination_kind(std::uint8_t destination_type, std::uint8_t& kind,
     }
 }
 
-void compile_lookup(std::uint8_t function_form, std::uint8_t destination_type,
-                    const std::string& destination_name, std::int32_t destination_bit) {
-    compile_lookup_statement(lookup_words, function_form, destination_type, destination_name,
-                             destination_bit);
+void compile_lookup(std::uint8_t function_form, std::uint8_t signed_destination,
+                    std::uint8_t destination_type, const std::string& destination_name,
+                    std::int32_t destination_bit) {
+    compile_lookup_statement(lookup_words, function_form, signed_destination, destination_type,
+                             destination_name, destination_bit);
 }
 
-void compile_lookupl(std::uint8_t function_form, std::uint8_t destination_type,
-                     const std::string& destination_name, std::int32_t destination_bit) {
-    compile_lookup_statement(lookupl_words, function_form, destination_type, destination_name,
-                             destination_bit);
+void compile_lookupl(std::uint8_t function_form, std::uint8_t signed_destination,
+                     std::uint8_t destination_type, const std::string& destination_name,
+                     std::int32_t destination_bit) {
+    compile_lookup_statement(lookupl_words, function_form, signed_destination, destination_type,
+                             destination_name, destination_bit);
 }
 
 bool take_lookup_skip_deferral() {

@@ -12,24 +12,27 @@
 // Destination = LOOKUP index, [constant, ...]: the byte at the index, the destination left
 // unchanged for an index at or beyond the count. From the statement compiler (flag 0) the old
 // statement form is refused once the table is read.
-void compile_lookup(std::uint8_t function_form, std::uint8_t destination_type,
-                    const std::string& destination_name, std::int32_t destination_bit);
+void compile_lookup(std::uint8_t function_form, std::uint8_t signed_destination,
+                    std::uint8_t destination_type, const std::string& destination_name,
+                    std::int32_t destination_bit);
 // Destination = LOOKUPL index, [value, ...]: constants, labels and variables, a variable read
 // when the statement runs.
-void compile_lookupl(std::uint8_t function_form, std::uint8_t destination_type,
-                     const std::string& destination_name, std::int32_t destination_bit);
+void compile_lookupl(std::uint8_t function_form, std::uint8_t signed_destination,
+                     std::uint8_t destination_type, const std::string& destination_name,
+                     std::int32_t destination_bit);
 
 // The read sequences. The index kind is that of the index operand (a word or dword left in W0
 // as WREG0); the destination kind is 0 byte, 1 word, 4 dword or 8 bit; the bound is the number
 // of values. A dword index with a nonzero high word reads nothing.
-void emit_lookup_read(const std::string& index, Type_code index_kind, std::uint8_t index_bit,
-                      std::int32_t bound, const std::string& table_label,
-                      const std::string& destination, std::uint8_t destination_bit,
-                      std::uint8_t destination_kind);
-void emit_lookupl_read(const std::string& index, Type_code index_kind, std::uint8_t index_bit,
-                       std::int32_t bound, const std::string& table_label,
-                       const std::string& destination, std::uint8_t destination_bit,
-                       std::uint8_t destination_kind);
+// The index and the destination come with the signs their values hold.
+void emit_lookup_read(const std::string& index, Type_code index_kind, bool index_signed,
+                      std::uint8_t index_bit, std::int32_t bound, const std::string& table_label,
+                      const std::string& destination, bool destination_signed,
+                      std::uint8_t destination_bit, std::uint8_t destination_kind);
+void emit_lookupl_read(const std::string& index, Type_code index_kind, bool index_signed,
+                       std::uint8_t index_bit, std::int32_t bound, const std::string& table_label,
+                       const std::string& destination, bool destination_signed,
+                       std::uint8_t destination_bit, std::uint8_t destination_kind);
 
 // A '-' or '~' next after blanks, the scan position left where it was: the resolver would drop
 // it, so a signed item is read as an expression.
@@ -73,8 +76,9 @@ void restore_lookup_skip_deferral(bool defer);
 bool lookup_skip_open();
 void close_lookup_skip();
 
-using Lookup_core = void (*)(const std::string&, Type_code, std::uint8_t, std::int32_t,
-                             const std::string&, const std::string&, std::uint8_t, std::uint8_t);
+using Lookup_core = void (*)(const std::string&, Type_code, bool, std::uint8_t, std::int32_t,
+                             const std::string&, const std::string&, bool, std::uint8_t,
+                             std::uint8_t);
 
 // One entry point: the index kind and destination kind it takes, and the core it forwards to
 // with that destination kind.

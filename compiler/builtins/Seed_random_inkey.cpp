@@ -122,7 +122,7 @@ void store_into_target(const Random_target& t) {
         report_error_text_pass3(error_code::unsupported_type, t.name);
         return;
     }
-    store_builtin_result(Builtin_result::word, t.type, t.text, t.bit);
+    store_builtin_result(Builtin_result::word, t.is_signed ? 1 : 0, t.type, t.text, t.bit);
 }
 
 } // namespace
@@ -133,8 +133,9 @@ void compile_seed() {
     if (load_operand(type_word, random_state, 0)) check_statement_end();
 }
 
-void compile_random(std::uint8_t in_expression, std::uint8_t destination_type,
-                    const std::string& destination_name, std::int32_t destination_bit) {
+void compile_random(std::uint8_t in_expression, std::uint8_t signed_destination,
+                    std::uint8_t destination_type, const std::string& destination_name,
+                    std::int32_t destination_bit) {
     // Copied: the name may live in scanner state that resolving the target replaces.
     const std::string dest = destination_name;
     emit_source_marker();
@@ -153,19 +154,21 @@ void compile_random(std::uint8_t in_expression, std::uint8_t destination_type,
         store_into_target(*target);
         check_statement_end();
     } else if (random_serves(destination_type)) {
-        store_builtin_result(Builtin_result::word, destination_type, dest, destination_bit);
+        store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
+                             destination_bit);
     } else {
         report_error_text_pass3(error_code::unsupported_type, item_text);
     }
 }
 
-void compile_inkey(std::uint8_t destination_type, const std::string& destination_name,
-                   std::int32_t destination_bit) {
+void compile_inkey(std::uint8_t destination_type, std::uint8_t signed_destination,
+                   const std::string& destination_name, std::int32_t destination_bit) {
     const std::string dest = destination_name;
     define_request_symbol(request_symbol_name("INKEY"));
     emit_source_marker();
     request_library_routine("__inkey__");
     emit_call("__inkey__");
-    store_builtin_result(Builtin_result::word, destination_type, dest, destination_bit);
+    store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
+                         destination_bit);
     skip_blanks();
 }

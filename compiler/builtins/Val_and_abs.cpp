@@ -53,8 +53,9 @@ const Val_conversion* find_val_conversion(const std::string& word) {
 }
 
 // The 32-bit result into the destination; the conversion word names a refused destination.
-void store_val_result(std::uint8_t destination_type, const std::string& destination_name,
-                      std::int32_t destination_bit, const std::string& conversion_word) {
+void store_val_result(std::uint8_t signed_destination, std::uint8_t destination_type,
+                      const std::string& destination_name, std::int32_t destination_bit,
+                      const std::string& conversion_word) {
     switch (destination_type) {
     case type_wreg:
         move_byte_to_byte(val_result, destination_name);
@@ -72,8 +73,8 @@ void store_val_result(std::uint8_t destination_type, const std::string& destinat
     case type_dword:
     case type_dword_array:
     case type_bit:
-        store_builtin_result(Builtin_result::dword, destination_type, destination_name,
-                             destination_bit, val_result);
+        store_builtin_result(Builtin_result::dword, signed_destination, destination_type,
+                             destination_name, destination_bit, val_result);
         return;
     default:
         report_error_text_pass3(error_code::unsupported_type, conversion_word);
@@ -82,8 +83,8 @@ void store_val_result(std::uint8_t destination_type, const std::string& destinat
 }
 
 // From the comma on: the conversion word, its call and the store. False after a message.
-bool convert_and_store(std::uint8_t destination_type, const std::string& destination_name,
-                       std::int32_t destination_bit) {
+bool convert_and_store(std::uint8_t signed_destination, std::uint8_t destination_type,
+                       const std::string& destination_name, std::int32_t destination_bit) {
     if (!expect_comma()) return false;
     read_word();
     const Val_conversion* conversion = find_val_conversion(item_text);
@@ -94,14 +95,16 @@ bool convert_and_store(std::uint8_t destination_type, const std::string& destina
     }
     request_library_routine(conversion->routine);
     emit_call(std::string(conversion->routine));
-    store_val_result(destination_type, destination_name, destination_bit, item_text);
+    store_val_result(signed_destination, destination_type, destination_name, destination_bit,
+                     item_text);
     return true;
 }
 
 } // namespace
 
-void compile_val(std::uint8_t in_expression, std::uint8_t destination_type,
-                 const std::string& destination_name, std::int32_t destination_bit) {
+void compile_val(std::uint8_t in_expression, std::uint8_t signed_destination,
+                 std::uint8_t destination_type, const std::string& destination_name,
+                 std::int32_t destination_bit) {
     emit_source_marker();
     declare_system_variable("__ISM");
     emit_instruction("Push __ISM");
@@ -115,11 +118,15 @@ void compile_val(std::uint8_t in_expression, std::uint8_t destination_type,
         report_error_pass3(error_code::quoted_string_misplaced);
     } else if (character_text) {
         move_psv_label_to_word(new_character_string_constant(item_text), "WREG12");
-        if (!convert_and_store(destination_type, destination_name, destination_bit)) return;
+        if (!convert_and_store(signed_destination, destination_type, destination_name,
+                               destination_bit))
+            return;
     } else {
         // Whatever the operand is, its text is taken as the address of the characters.
         load_immediate_to_word(operand.text, "WREG12");
-        if (!convert_and_store(destination_type, destination_name, destination_bit)) return;
+        if (!convert_and_store(signed_destination, destination_type, destination_name,
+                               destination_bit))
+            return;
     }
     if (bracket && !accept_close_paren())
         report_error_text_pass3(error_code::text, "Closing parenthasis missing");
@@ -193,8 +200,8 @@ void store_double_magnitude(const std::string& dest) {
 // the caller's loads, then its magnitude stored.
 template <typename Float_load, typename Double_load>
 void float_magnitude(Float_load as_float, Double_load as_double, Type_code kind,
-                     std::uint8_t destination_type, const std::string& dest,
-                     std::int32_t dest_bit) {
+                     std::uint8_t signed_destination, std::uint8_t destination_type,
+                     const std::string& dest, std::int32_t dest_bit) {
     if (kind == type_double) {
         as_double();
         store_double_magnitude(dest);
@@ -204,13 +211,15 @@ void float_magnitude(Float_load as_float, Double_load as_double, Type_code kind,
     } else if (kind == type_byte || kind == type_word || kind == type_dword || kind == type_bit) {
         as_float();
         float_to_integer();
-        store_builtin_result(Builtin_result::dword, destination_type, dest, dest_bit);
+        store_builtin_result(Builtin_result::dword, signed_destination, destination_type, dest,
+                             dest_bit);
     } else {
         report_error_text_pass3(error_code::unsupported_type, dest);
     }
 }
 
-void abs_expression(std::uint8_t destination_type, const std::string& dest, std::int32_t dest_bit) {
+void abs_expression(std::uint8_t signed_destination, std::uint8_t destination_type,
+                    const std::string& dest, std::int32_t dest_bit) {
     const Type_code kind = destination_kind(destination_type);
     Type_code working = working_type();
     // A float expression into a double takes its magnitude at the double's width.
@@ -220,13 +229,16 @@ void abs_expression(std::uint8_t destination_type, const std::string& dest, std:
         emit_instruction("Bclr.w W3,#15");
         switch (kind) {
         case type_byte:
-            convert_double_to_byte(w0, dest);
+            convert_double_to_byte_by_sign(w0, dest,
+                                           widens_by_destination_sign(signed_destination, dest));
             return;
         case type_word:
-            convert_double_to_word(w0, dest);
+            convert_double_to_word_by_sign(w0, dest,
+                                           widens_by_destination_sign(signed_destination, dest));
             return;
         case type_dword:
-            convert_double_to_dword(w0, dest);
+            convert_double_to_dword_by_sign(w0, dest,
+                                            widens_by_destination_sign(signed_destination, dest));
             return;
         case type_bit:
             convert_double_to_bit(w0, dest, static_cast<std::uint8_t>(dest_bit));
@@ -244,18 +256,20 @@ void abs_expression(std::uint8_t destination_type, const std::string& dest, std:
     }
     if (working == type_float) {
         float_magnitude([] { compile_expression(type_float, w0, 0); }, [] {}, kind,
-                        destination_type, dest, dest_bit);
+                        signed_destination, destination_type, dest, dest_bit);
         return;
     }
     if (working == type_dword) {
         compile_expression(type_dword, w0, 0);
         dword_call();
-        store_builtin_result(Builtin_result::dword, destination_type, dest, dest_bit);
+        store_builtin_result(Builtin_result::dword, signed_destination, destination_type, dest,
+                             dest_bit);
         return;
     }
     compile_expression(type_word, w0, 0);
     word_test();
-    store_builtin_result(Builtin_result::word, destination_type, dest, dest_bit);
+    store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
+                         dest_bit);
 }
 
 // The sign of a constant folded into it, as a signed value.
@@ -269,8 +283,8 @@ std::int64_t folded_constant(const std::string& text, char sign) {
 // An integer constant with its sign folded: the width comes from the folded value (for an
 // unsigned constant from its size, for a negative one from the signed range it fits), and a
 // bit destination takes its bit 0.
-void abs_constant(const std::string& text, char sign, std::uint8_t destination_type,
-                  const std::string& dest, std::int32_t dest_bit) {
+void abs_constant(const std::string& text, char sign, std::uint8_t signed_destination,
+                  std::uint8_t destination_type, const std::string& dest, std::int32_t dest_bit) {
     const std::int64_t f = folded_constant(text, sign);
     const auto pattern = static_cast<std::uint32_t>(f);
     if (destination_kind(destination_type) == type_bit) {
@@ -285,20 +299,23 @@ void abs_constant(const std::string& text, char sign, std::uint8_t destination_t
     if (byte_wide) {
         load_byte_constant(std::to_string(pattern & 0xFFu), w0);
         byte_test();
-        store_builtin_result(Builtin_result::byte, destination_type, dest, dest_bit);
+        store_builtin_result(Builtin_result::byte, signed_destination, destination_type, dest,
+                             dest_bit);
     } else if (word_wide) {
         load_word_constant(std::to_string(pattern & 0xFFFFu), w0);
         word_test();
-        store_builtin_result(Builtin_result::word, destination_type, dest, dest_bit);
+        store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
+                             dest_bit);
     } else {
         load_dword_constant(std::to_string(pattern), w0);
         dword_call();
-        store_builtin_result(Builtin_result::dword, destination_type, dest, dest_bit);
+        store_builtin_result(Builtin_result::dword, signed_destination, destination_type, dest,
+                             dest_bit);
     }
 }
 
-void abs_operand(const Value_record& operand, char sign, std::uint8_t destination_type,
-                 const std::string& dest, std::int32_t dest_bit) {
+void abs_operand(const Value_record& operand, char sign, std::uint8_t signed_destination,
+                 std::uint8_t destination_type, const std::string& dest, std::int32_t dest_bit) {
     const std::string& text = operand.text;
     const Type_code kind = destination_kind(destination_type);
     const bool to_bit = kind == type_bit;
@@ -317,7 +334,8 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t destinatio
         : com ? complement_byte_to_byte(text, w0)
               : move_byte_to_byte(text, w0);
         byte_test();
-        store_builtin_result(Builtin_result::byte, destination_type, dest, dest_bit);
+        store_builtin_result(Builtin_result::byte, signed_destination, destination_type, dest,
+                             dest_bit);
         return;
     case type_word:
         if (to_bit) {
@@ -330,7 +348,8 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t destinatio
         : com ? complement_word_to_word(text, w0)
               : move_word_to_word(text, w0);
         word_test();
-        store_builtin_result(Builtin_result::word, destination_type, dest, dest_bit);
+        store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
+                             dest_bit);
         return;
     case type_dword:
         if (to_bit) {
@@ -343,7 +362,8 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t destinatio
         : com ? complement_dword_to_dword(text, w0)
               : move_dword_to_dword(text, w0);
         dword_call();
-        store_builtin_result(Builtin_result::dword, destination_type, dest, dest_bit);
+        store_builtin_result(Builtin_result::dword, signed_destination, destination_type, dest,
+                             dest_bit);
         return;
     case type_bit: {
         const auto source_bit = static_cast<std::uint8_t>(operand.aux & 0xFF);
@@ -362,7 +382,7 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t destinatio
         return;
     }
     case type_int_constant:
-        abs_constant(text, sign, destination_type, dest, dest_bit);
+        abs_constant(text, sign, signed_destination, destination_type, dest, dest_bit);
         return;
     case type_float_constant:
         if (com) {
@@ -383,7 +403,8 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t destinatio
             return;
         }
         byte_test();
-        store_builtin_result(Builtin_result::byte, destination_type, dest, dest_bit);
+        store_builtin_result(Builtin_result::byte, signed_destination, destination_type, dest,
+                             dest_bit);
         return;
     case type_word_array:
         if (to_bit && sign == ' ') {
@@ -397,7 +418,8 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t destinatio
             return;
         }
         word_test();
-        store_builtin_result(Builtin_result::word, destination_type, dest, dest_bit);
+        store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
+                             dest_bit);
         return;
     case type_dword_array:
         if (to_bit && sign == ' ') {
@@ -411,20 +433,21 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t destinatio
             return;
         }
         dword_inline();
-        store_builtin_result(Builtin_result::dword, destination_type, dest, dest_bit);
+        store_builtin_result(Builtin_result::dword, signed_destination, destination_type, dest,
+                             dest_bit);
         return;
     case type_float_array: {
         const std::uint8_t element_signed = operand.is_signed ? 1 : 0;
         // The index is read once: the element goes straight into the working registers.
         float_magnitude([&] { load_float_array_element(element_signed, type_float, w0, 0); },
                         [&] { load_float_array_element(element_signed, type_double, w0, 0); }, kind,
-                        destination_type, dest, dest_bit);
+                        signed_destination, destination_type, dest, dest_bit);
         return;
     }
     case type_float:
         float_magnitude([&] { move_float_to_float(text, w0); },
-                        [&] { convert_float_to_double(text, w0); }, kind, destination_type, dest,
-                        dest_bit);
+                        [&] { convert_float_to_double(text, w0); }, kind, signed_destination,
+                        destination_type, dest, dest_bit);
         return;
     case type_double:
         if (kind == type_double) {
@@ -436,7 +459,8 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t destinatio
         } else if (kind == type_byte || kind == type_word || kind == type_dword || to_bit) {
             move_double_to_double(text, w0);
             double_to_integer();
-            store_builtin_result(Builtin_result::dword, destination_type, dest, dest_bit);
+            store_builtin_result(Builtin_result::dword, signed_destination, destination_type, dest,
+                                 dest_bit);
         } else {
             report_error_text_pass3(error_code::unsupported_type, dest);
         }
@@ -455,15 +479,17 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t destinatio
 
 } // namespace
 
-void compile_abs(std::uint8_t in_expression, std::uint8_t destination_type,
-                 const std::string& destination_name, std::int32_t destination_bit) {
+void compile_abs(std::uint8_t in_expression, std::uint8_t signed_destination,
+                 std::uint8_t destination_type, const std::string& destination_name,
+                 std::int32_t destination_bit) {
     const std::string dest = destination_name;
     emit_source_marker();
     const Builtin_argument argument = read_builtin_argument(in_expression, true, true);
     if (argument.form == Argument_form::expression) {
-        abs_expression(destination_type, dest, destination_bit);
+        abs_expression(signed_destination, destination_type, dest, destination_bit);
     } else if (argument.form == Argument_form::operand) {
-        abs_operand(argument.value, argument.sign, destination_type, dest, destination_bit);
+        abs_operand(argument.value, argument.sign, signed_destination, destination_type, dest,
+                    destination_bit);
     } else {
         return;
     }

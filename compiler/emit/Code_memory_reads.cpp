@@ -230,7 +230,8 @@ void move_psv_label_to_dword(const std::string& label, const std::string& dst) {
     if (a == indirect) {
         load_psv_page(label);
         emit_instruction("Mov.w #psvoffset(" + label + "),W0");
-        move_word_to_dword("WREG0", dst);
+        // An address is unsigned; the indirect destination has no sign of its own.
+        move_word_to_dword("WREG0", dst, {false, false});
         return;
     }
     const std::string high = high_word_name(dst, a);

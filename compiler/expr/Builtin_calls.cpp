@@ -77,6 +77,15 @@ void call_handler(const Builtin_function_row& row, Type_code type, const std::st
     case Args::temporary_only:
         std::get<Temporary_builtin_handler>(row.handler)(t);
         break;
+    case Args::signed_flagged:
+        std::get<Maths_builtin_handler>(row.handler)(1, 0, type, t, 0);
+        break;
+    case Args::signed_typed:
+        std::get<Flagged_builtin_handler>(row.handler)(type, 0, t, 0);
+        break;
+    case Args::signed_flagged_width:
+        std::get<Signed_width_builtin_handler>(row.handler)(1, row.width, 0, type, t, 0);
+        break;
     case Args::sizeof_operand:
     case Args::procedure_call:
         break;

@@ -37,9 +37,12 @@ using Typed_builtin_handler = void (*)(std::uint8_t, const std::string&, std::in
 using Width_builtin_handler = void (*)(std::uint8_t, int, Type_code, const std::string&,
                                        std::int32_t);
 using Temporary_builtin_handler = void (*)(const std::string&);
-using Builtin_handler =
-    std::variant<std::monostate, Maths_builtin_handler, Flagged_builtin_handler,
-                 Typed_builtin_handler, Width_builtin_handler, Temporary_builtin_handler>;
+// (flag, width, signed destination, type, name, bit)
+using Signed_width_builtin_handler = void (*)(std::uint8_t, int, std::uint8_t, Type_code,
+                                              const std::string&, std::int32_t);
+using Builtin_handler = std::variant<std::monostate, Maths_builtin_handler, Flagged_builtin_handler,
+                                     Typed_builtin_handler, Width_builtin_handler,
+                                     Temporary_builtin_handler, Signed_width_builtin_handler>;
 
 // Where the value of a call goes: a stack temporary PP<n> named after expression_stack_top
 // (the entry is not reserved), or an expression temporary ZRV_VAR<n>.
@@ -61,8 +64,12 @@ enum class Builtin_arguments : std::uint8_t {
     pointer_width,  // (0, width, type, t, 0): the pointer readers' leading byte is unused
     flagged_width,  // (1, width, type, t, 0)
     temporary_only, // (t)
-    sizeof_operand, // SIZEOF: the size of its operand as a constant
-    procedure_call, // _CPROC_ <name>(...): the procedure's result
+    // The handlers that also take their destination's sign, here the temporary's: unsigned.
+    signed_flagged,       // (1, 0, type, t, 0)
+    signed_typed,         // (type, 0, t, 0)
+    signed_flagged_width, // (1, width, 0, type, t, 0)
+    sizeof_operand,       // SIZEOF: the size of its operand as a constant
+    procedure_call,       // _CPROC_ <name>(...): the procedure's result
 };
 
 struct Builtin_function_row {

@@ -30,8 +30,7 @@ void set_builtin_source_rows(std::span<const Builtin_source_row> rows) {
 }
 
 std::span<const Builtin_source_row> builtin_source_table() {
-    if (!source_rows_set)
-        report_unfilled_table("built-in source");
+    if (!source_rows_set) report_unfilled_table("built-in source");
     return source_rows;
 }
 
@@ -54,6 +53,9 @@ void call_builtin_source(const Builtin_source_row& row, std::uint8_t dest_signed
                        h(row.mode.value_or(0), is_signed, dest_type, dest_name, dest_bit);
                    },
                    [&](Width_source_handler h) { h(0, row.width, dest_type, dest_name, dest_bit); },
+                   [&](Signed_width_source_handler h) {
+                       h(0, row.width, is_signed, dest_type, dest_name, dest_bit);
+                   },
                },
                row.handler);
 }

@@ -38,8 +38,12 @@ using Signed_source_handler = void (*)(std::uint8_t, std::uint8_t, std::uint8_t,
 // (0, width, type, name, bit)
 using Width_source_handler = void (*)(std::uint8_t, int, Type_code, const std::string&,
                                       std::int32_t);
-using Source_handler = std::variant<Plain_source_handler, Pair_source_handler,
-                                    Signed_source_handler, Width_source_handler>;
+// (0, width, signed, type, name, bit)
+using Signed_width_source_handler = void (*)(std::uint8_t, int, std::uint8_t, Type_code,
+                                             const std::string&, std::int32_t);
+using Source_handler =
+    std::variant<Plain_source_handler, Pair_source_handler, Signed_source_handler,
+                 Width_source_handler, Signed_width_source_handler>;
 
 // The keyword codes one row serves (one to three).
 struct Source_codes {

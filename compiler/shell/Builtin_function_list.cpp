@@ -93,24 +93,25 @@ std::vector<Builtin_function_row> make_builtin_function_table() {
     for (const auto& [name, handler] : double_functions)
         t.push_back(maths_row(name, handler, type_double));
 
-    const Flagged_builtin_handler pow = compile_pow;
-    const Flagged_builtin_handler dpow = compile_dpow;
-    t.push_back(fixed_row("POW", pow, stack, Args::flagged, type_float));
-    t.push_back(fixed_row("DPOW", dpow, stack, Args::flagged, type_double));
-    const Flagged_builtin_handler isin = compile_isin;
-    const Flagged_builtin_handler icos = compile_icos;
-    const Flagged_builtin_handler isqr = compile_isqr;
-    t.push_back(fixed_row("ISIN", isin, stack, Args::flagged, type_word));
+    const Maths_builtin_handler pow = compile_pow;
+    const Maths_builtin_handler dpow = compile_dpow;
+    const auto with_sign = Args::signed_flagged;
+    t.push_back(fixed_row("POW", pow, stack, with_sign, type_float));
+    t.push_back(fixed_row("DPOW", dpow, stack, with_sign, type_double));
+    const Maths_builtin_handler isin = compile_isin;
+    const Maths_builtin_handler icos = compile_icos;
+    const Maths_builtin_handler isqr = compile_isqr;
+    t.push_back(fixed_row("ISIN", isin, stack, with_sign, type_word));
     t.back().signed_result = true;
-    t.push_back(fixed_row("ICOS", icos, stack, Args::flagged, type_word));
+    t.push_back(fixed_row("ICOS", icos, stack, with_sign, type_word));
     t.back().signed_result = true;
-    t.push_back(fixed_row("ISQR", isqr, stack, Args::flagged, type_word));
-    const Flagged_builtin_handler abs = compile_abs;
-    t.push_back(fixed_row("FABS", abs, stack, Args::flagged, type_float));
-    t.push_back(fixed_row("DABS", abs, stack, Args::flagged, type_double));
-    t.push_back(by_target_row("ABS", abs, Rule::abs_by_target, Args::flagged, Rule::abs_by_target));
-    const Flagged_builtin_handler val = compile_val;
-    t.push_back(by_target_row("VAL", val, Rule::word_or_dword_by_target, Args::flagged,
+    t.push_back(fixed_row("ISQR", isqr, stack, with_sign, type_word));
+    const Maths_builtin_handler abs = compile_abs;
+    t.push_back(fixed_row("FABS", abs, stack, with_sign, type_float));
+    t.push_back(fixed_row("DABS", abs, stack, with_sign, type_double));
+    t.push_back(by_target_row("ABS", abs, Rule::abs_by_target, with_sign, Rule::abs_by_target));
+    const Maths_builtin_handler val = compile_val;
+    t.push_back(by_target_row("VAL", val, Rule::word_or_dword_by_target, with_sign,
                               Rule::word_or_dword_by_target));
     const Flagged_builtin_handler len = len_call;
     t.push_back(by_target_row("LEN", len, Rule::word_or_dword_by_target, Args::flagged,
@@ -140,16 +141,24 @@ std::vector<Builtin_function_row> make_builtin_function_table() {
     t.push_back(width_row("CPTR64", code_pointer_read, stack, Args::pointer_width, 64, type_double,
                           type_dword, type_dword));
 
+    const std::pair<std::string_view, Maths_builtin_handler> signed_word_functions[] = {
+        {"DCD", compile_dcd}, {"NCD", compile_ncd}, {"RANDOM", compile_random}};
+    for (const auto& [name, handler] : signed_word_functions)
+        t.push_back(fixed_row(name, handler, expression, with_sign, type_word));
     const std::pair<std::string_view, Flagged_builtin_handler> word_functions[] = {
-        {"DCD", compile_dcd},       {"NCD", compile_ncd},    {"RANDOM", compile_random},
-        {"ADIN", compile_adin},     {"RCIN", compile_rcin},  {"COUNTER", compile_counter},
-        {"PULSIN", compile_pulsin}, {"CREAD", compile_cread}};
+        {"ADIN", compile_adin},
+        {"RCIN", compile_rcin},
+        {"COUNTER", compile_counter},
+        {"PULSIN", compile_pulsin},
+        {"CREAD", compile_cread}};
     for (const auto& [name, handler] : word_functions)
         t.push_back(fixed_row(name, handler, expression, Args::flagged, type_word));
     const Flagged_builtin_handler cread = compile_cread;
     t.push_back(fixed_row("LREAD", cread, expression, Args::flagged, type_byte));
+    const Maths_builtin_handler dig = compile_dig;
+    t.push_back(fixed_row("DIG", dig, expression, with_sign, type_byte));
     const std::pair<std::string_view, Flagged_builtin_handler> byte_functions[] = {
-        {"DIG", compile_dig}, {"GETBIT", compile_getbit}, {"POT", compile_pot}};
+        {"GETBIT", compile_getbit}, {"POT", compile_pot}};
     for (const auto& [name, handler] : byte_functions)
         t.push_back(fixed_row(name, handler, expression, Args::flagged, type_byte));
     const std::pair<std::string_view, Typed_builtin_handler> infrared_functions[] = {
@@ -164,7 +173,6 @@ std::vector<Builtin_function_row> make_builtin_function_table() {
         {"OREAD", compile_oread_function},
         {"EREAD", compile_eread},
         {"GETPIN", compile_getpin},
-        {"INKEY", compile_inkey},
         {"MOUSE_IN", compile_mouse_in},
         {"KEYBOARD_IN", compile_keyboard_in},
         {"RSIN", compile_rsin_function},
@@ -181,14 +189,16 @@ std::vector<Builtin_function_row> make_builtin_function_table() {
         {"LCDREAD", compile_lcdread}};
     for (const auto& [name, handler] : input_functions)
         t.push_back(fixed_row(name, handler, expression, Args::typed, type_byte));
-    const Width_builtin_handler cread_typed = compile_cread_typed;
+    const Flagged_builtin_handler inkey = compile_inkey;
+    t.push_back(fixed_row("INKEY", inkey, expression, Args::signed_typed, type_byte));
+    const Signed_width_builtin_handler cread_typed = compile_cread_typed;
     const std::pair<int, Type_code> widths[] = {{8, type_byte}, {16, type_word}, {32, type_dword}};
     for (const auto& [width, type] : widths) {
         const std::string_view names[3][2] = {
             {"CREAD8", "LREAD8"}, {"CREAD16", "LREAD16"}, {"CREAD32", "LREAD32"}};
         for (const std::string_view name : names[width == 8 ? 0 : width == 16 ? 1 : 2])
-            t.push_back(width_row(name, cread_typed, expression, Args::flagged_width, width, type,
-                                  type, type));
+            t.push_back(width_row(name, cread_typed, expression, Args::signed_flagged_width, width,
+                                  type, type, type));
     }
     const Temporary_builtin_handler to_fix8_8 = compile_to_fix8_8;
     t.push_back(fixed_row("FLOATTOFIX8_8", to_fix8_8, expression, Args::temporary_only, type_word));
@@ -224,6 +234,19 @@ constexpr Builtin_source_row fixed_read(Source_codes codes, Width_source_handler
                                         int width) {
     return {codes, handler, std::nullopt, false, width};
 }
+// The rows whose handlers store into the destination by its sign: the signed flag beside the
+// mode, or (no mode) beside the type.
+constexpr Builtin_source_row signed_mode(Source_codes codes, Signed_source_handler handler,
+                                         std::uint8_t mode) {
+    return {codes, handler, mode, true, 0};
+}
+constexpr Builtin_source_row signed_plain(Source_codes codes, Pair_source_handler handler) {
+    return {codes, handler, std::nullopt, true, 0};
+}
+constexpr Builtin_source_row signed_read(Source_codes codes, Signed_width_source_handler handler,
+                                         int width) {
+    return {codes, handler, std::nullopt, true, width};
+}
 
 // Mode 0: the value goes into the destination, outside any expression. Mode 1: a command that
 // is also a statement, here used as a function with a destination.
@@ -240,7 +263,7 @@ constexpr std::array<Builtin_source_row, 104> source_rows{{
     fixed_read(k::cptr16, compile_code_pointer_read, 16),
     fixed_read(k::cptr32, compile_code_pointer_read, 32),
     fixed_read(k::cptr64, compile_code_pointer_read, 64),
-    with_mode(k::val, compile_val, 0),
+    signed_mode(k::val, compile_val, 0),
     with_mode(k::len, len_call, 0),
     plain(k::varptr, compile_addressof), // ADDRESSOF and VARPTR
     plain(k::psv_addressof, compile_psv_addressof),
@@ -252,14 +275,14 @@ constexpr std::array<Builtin_source_row, 104> source_rows{{
     plain(k::div32, compile_div32),
     maths(k::sqr, compile_sqr),
     maths(k::dsqr, compile_dsqr),
-    with_mode(k::isqr, compile_isqr, 0),
-    with_mode(k::ncd, compile_ncd, 0),
-    with_mode({k::abs, k::fabs, k::dabs}, compile_abs, 0),
+    signed_mode(k::isqr, compile_isqr, 0),
+    signed_mode(k::ncd, compile_ncd, 0),
+    signed_mode({k::abs, k::fabs, k::dabs}, compile_abs, 0),
     maths(k::fround, compile_fround),
     maths(k::dround, compile_dround),
     maths(k::fnearest, compile_fnearest),
     maths(k::dnearest, compile_dnearest),
-    with_mode(k::dcd, compile_dcd, 0),
+    signed_mode(k::dcd, compile_dcd, 0),
     plain(k::rsin, compile_rsin_function),    // RSIN and DEBUGIN
     plain(k::hrsin, compile_hrsin1_function), // HRSIN and HRSIN1
     plain(k::hrsin2, compile_hrsin2_function),
@@ -269,13 +292,13 @@ constexpr std::array<Builtin_source_row, 104> source_rows{{
     plain(k::inreserve2, compile_inreserve2_function),
     plain(k::inreserve3, compile_inreserve3_function),
     plain(k::inreserve4, compile_inreserve4_function),
-    with_mode(k::random, compile_random, 1),
+    signed_mode(k::random, compile_random, 1),
     maths(k::cos, compile_cos),
     maths(k::dcos, compile_dcos),
-    with_mode(k::icos, compile_icos, 0),
+    signed_mode(k::icos, compile_icos, 0),
     maths(k::sin, compile_sin),
     maths(k::dsin, compile_dsin),
-    with_mode(k::isin, compile_isin, 0),
+    signed_mode(k::isin, compile_isin, 0),
     maths(k::log, compile_log),
     maths(k::dlog, compile_dlog),
     maths(k::log10, compile_log10),
@@ -290,8 +313,8 @@ constexpr std::array<Builtin_source_row, 104> source_rows{{
     maths(k::dacos, compile_dacos),
     maths(k::atan2, compile_atan2),
     maths(k::datan2, compile_datan2),
-    with_mode(k::pow, compile_pow, 0),
-    with_mode(k::dpow, compile_dpow, 0),
+    signed_mode(k::pow, compile_pow, 0),
+    signed_mode(k::dpow, compile_dpow, 0),
     maths(k::exp, compile_exp),
     maths(k::dexp, compile_dexp),
     maths(k::floor, compile_floor),
@@ -301,22 +324,22 @@ constexpr std::array<Builtin_source_row, 104> source_rows{{
     maths(k::ceil, compile_ceil),
     maths(k::dceil, compile_dceil),
     with_mode({k::cread, k::lread}, compile_cread, 0),
-    fixed_read(k::cread8, compile_cread_typed, 8),
-    fixed_read(k::cread16, compile_cread_typed, 16),
-    fixed_read(k::cread32, compile_cread_typed, 32),
-    fixed_read(k::creadf, compile_cread_typed, 32),
-    fixed_read(k::cread64, compile_cread_typed, 64),
-    fixed_read(k::lread8, compile_cread_typed, 8),
-    fixed_read(k::lread16, compile_cread_typed, 16),
-    fixed_read(k::lread32, compile_cread_typed, 32),
-    fixed_read(k::lreadf, compile_cread_typed, 32),
-    fixed_read(k::lread64, compile_cread_typed, 64),
-    with_mode(k::dig, compile_dig, 0),
+    signed_read(k::cread8, compile_cread_typed, 8),
+    signed_read(k::cread16, compile_cread_typed, 16),
+    signed_read(k::cread32, compile_cread_typed, 32),
+    signed_read(k::creadf, compile_cread_typed, 32),
+    signed_read(k::cread64, compile_cread_typed, 64),
+    signed_read(k::lread8, compile_cread_typed, 8),
+    signed_read(k::lread16, compile_cread_typed, 16),
+    signed_read(k::lread32, compile_cread_typed, 32),
+    signed_read(k::lreadf, compile_cread_typed, 32),
+    signed_read(k::lread64, compile_cread_typed, 64),
+    signed_mode(k::dig, compile_dig, 0),
     plain(k::eread, compile_eread),
-    with_mode(k::lookup, compile_lookup, 1),
-    with_mode(k::lookupl, compile_lookupl, 1),
-    with_mode(k::lookdown, compile_lookdown, 1),
-    with_mode(k::lookdownl, compile_lookdownl, 1),
+    signed_mode(k::lookup, compile_lookup, 1),
+    signed_mode(k::lookupl, compile_lookupl, 1),
+    signed_mode(k::lookdown, compile_lookdown, 1),
+    signed_mode(k::lookdownl, compile_lookdownl, 1),
     plain(k::lcdread, compile_lcdread),
     plain(k::pixel, compile_pixel),
     plain(k::busin, compile_busin_function),
@@ -326,7 +349,7 @@ constexpr std::array<Builtin_source_row, 104> source_rows{{
     with_mode(k::pot, compile_pot, 1),
     with_mode(k::counter, compile_counter, 1), // COUNTER and COUNT
     with_mode(k::rcin, compile_rcin, 1),       // RCIN and RCTIME
-    plain(k::inkey, compile_inkey),
+    signed_plain(k::inkey, compile_inkey),
     plain(k::sonyin, compile_sonyin),
     plain(k::rc5in, compile_rc5in),
     plain(k::irin, compile_irin),

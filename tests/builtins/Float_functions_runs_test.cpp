@@ -885,4 +885,49 @@ TEST(Float_functions_runs, FloatToFix8_8OfAFloatVariable) {
           {values}}});
 }
 
+// A result of 3e9 into a destination of each sign, a view of the other sign too: a signed
+// destination stops at 2^31 - 1, an unsigned one keeps the value, whatever the variable's
+// declared sign. A FOR start takes its loop variable's sign (-1 cut to an SWord: two passes),
+// and a view as a signed argument converts by the view's sign.
+TEST(Float_functions_runs, ResultsConvertByTheDestinationsOwnSign) {
+    const struct {
+        const char* destination;
+        const char* statement;
+        std::uint32_t bits;
+    } cases[] = {
+        {"V1.SDWORD", "Floor F", 0x7FFFFFFF},
+        {"V2.SDWORD", "Pow(F, 1.0)", 0x7FFFFFFF},
+        {"V3.SDWORD", "DFloor X", 0x7FFFFFFF},
+        {"V4.SDWORD", "Ceil F2", 0x7FFFFFFF},
+        {"S1.DWORD", "Floor F", 3000000000u},
+        {"S2.DWORD", "DPow(X, 1.0)", 3000000000u},
+        {"S3.DWORD", "Ceil F2", 4000000000u},
+        {"R1", "Floor F", 0x7FFFFFFF},
+        {"R2", "Pow(F, 1.0)", 3000000000u},
+        // A signed operand's own sign is the view's: -(-1) is 1.0, ~1 is -2.0.
+        {"G1", "Floor(-W.SBYTE1)", 0x3F800000},
+        {"G2", "Floor(~U.HIGHSWORD)", 0xC0000000},
+    };
+    Lines program = {
+        "Dim F As Float",   "Dim F2 As Float",   "Dim X As Double",  "Dim V1 As Dword",
+        "Dim V2 As Dword",  "Dim V3 As Dword",   "Dim V4 As Dword",  "Dim S1 As SDword",
+        "Dim S2 As SDword", "Dim S3 As SDword",  "Dim R1 As SDword", "Dim R2 As Dword",
+        "Dim I As SWord",   "Dim W As Word",     "Dim U As Dword",   "Dim G1 As Float",
+        "Dim G2 As Float",  "W = 65535",         "U = $10000",       "Dim PASSES As Word",
+        "F = 3000000000.0", "F2 = 4000000000.0", "X = 3000000000.0"};
+    for (const auto& c : cases) program.push_back(std::string(c.destination) + " = " + c.statement);
+    program.insert(program.end(), {"For I = Floor F To 0", "    PASSES = PASSES + 1", "Next"});
+    for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
+        const Program_run run(program, device);
+        ASSERT_TRUE(run.ok()) << device;
+        for (const auto& c : cases) {
+            std::string name = c.destination;
+            name = name.substr(0, name.find('.'));
+            EXPECT_EQ(run.dword(name), c.bits)
+                << c.destination << " = " << c.statement << " on " << device;
+        }
+        EXPECT_EQ(run.word("PASSES"), 2u) << device;
+    }
+}
+
 } // namespace

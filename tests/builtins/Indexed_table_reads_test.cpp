@@ -231,7 +231,7 @@ TEST(IndexedTableReads, DestinationsByType) {
     };
     for (const Case& c : cases) {
         const Statement_outcome o = run_statement("CREAD16 LBL[1]", 8, [&] {
-            compile_cread_typed(0, c.width, c.type, c.destination, 0);
+            compile_cread_typed(0, c.width, 0, c.type, c.destination, 0);
         });
         if (c.tail.empty()) {
             ASSERT_EQ(o.messages.size(), 1u) << c.destination;
@@ -258,7 +258,7 @@ TEST(IndexedTableReads, APsvTableIsReadByItsTableAddressAndMarkedUsed) {
     std::uint8_t referenced = 0;
     const Statement_outcome o = run_statement("CREAD16 PT[1]", 8, [&] {
         add_label_if_new("PT", "Pt", 1, 0, 2, 0);
-        compile_cread_typed(0, 16, type_word, "WW1", 0);
+        compile_cread_typed(0, 16, 0, type_word, "WW1", 0);
         referenced = get_label_referenced_at(find_label_index("PT"));
     });
     EXPECT_EQ(o.messages, Lines{});

@@ -156,13 +156,19 @@ TEST_F(BuiltinFunctionTable, EveryNameOnceAndEveryHandlerFitsItsArguments) {
         std::size_t shape = 0;
         switch (row.arguments) {
         case Builtin_arguments::maths:
+        case Builtin_arguments::signed_flagged:
             shape = 1;
             break;
         case Builtin_arguments::flagged:
+        case Builtin_arguments::signed_typed:
             shape = 2;
             break;
         case Builtin_arguments::typed:
             shape = 3;
+            break;
+        case Builtin_arguments::signed_flagged_width:
+            shape = 6;
+            EXPECT_NE(row.width, 0) << row.name;
             break;
         case Builtin_arguments::pointer_width:
         case Builtin_arguments::flagged_width:

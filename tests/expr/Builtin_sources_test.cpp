@@ -69,13 +69,13 @@ TEST_F(BuiltinSources, TableRowsInOrderEachCodeOnce) {
         {keyword::cptr64, compile_code_pointer_read, std::nullopt, false, 64},
         {keyword::varptr, compile_addressof, std::nullopt, false, 0},
         {keyword::psv_addressof, compile_psv_addressof, std::nullopt, false, 0},
-        {keyword::dabs, compile_abs, 0, false, 0},
+        {keyword::dabs, compile_abs, 0, true, 0},
         {keyword::dsin, compile_dsin, 0, true, 0},
-        {keyword::pow, compile_pow, 0, false, 0},
+        {keyword::pow, compile_pow, 0, true, 0},
         {keyword::lread, compile_cread, 0, false, 0},
-        {keyword::creadf, compile_cread_typed, std::nullopt, false, 32},
-        {keyword::lreadf, compile_cread_typed, std::nullopt, false, 32},
-        {keyword::lookupl, compile_lookupl, 1, false, 0},
+        {keyword::creadf, compile_cread_typed, std::nullopt, true, 32},
+        {keyword::lreadf, compile_cread_typed, std::nullopt, true, 32},
+        {keyword::lookupl, compile_lookupl, 1, true, 0},
     };
     for (const Case& c : cases) {
         const Builtin_source_row* row = row_of(c.code);
@@ -96,14 +96,19 @@ TEST_F(BuiltinSources, EveryRowsColumnsFitItsHandler) {
         } else if (std::holds_alternative<Pair_source_handler>(row.handler)) {
             EXPECT_NE(row.mode.has_value(), row.takes_signed) << code;
         } else if (std::holds_alternative<Signed_source_handler>(row.handler)) {
-            EXPECT_EQ(row.mode, std::optional<std::uint8_t>(0)) << code;
+            EXPECT_TRUE(row.mode.has_value()) << code;
             EXPECT_TRUE(row.takes_signed) << code;
         } else {
-            EXPECT_FALSE(row.mode || row.takes_signed) << code;
+            EXPECT_FALSE(row.mode) << code;
+            EXPECT_EQ(row.takes_signed,
+                      std::holds_alternative<Signed_width_source_handler>(row.handler))
+                << code;
             EXPECT_TRUE(row.width == 8 || row.width == 16 || row.width == 32 || row.width == 64)
                 << code;
         }
-        EXPECT_TRUE(std::holds_alternative<Width_source_handler>(row.handler) || row.width == 0)
+        EXPECT_TRUE(std::holds_alternative<Width_source_handler>(row.handler) ||
+                    std::holds_alternative<Signed_width_source_handler>(row.handler) ||
+                    row.width == 0)
             << code;
     }
 }
