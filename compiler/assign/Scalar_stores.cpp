@@ -19,8 +19,8 @@
 namespace {
 
 const std::string w0 = "WREG0";
-// A prefixed integer is negated or complemented in W0 at its own width and converted to a
-// real from there as an unsigned value of that width.
+// A complemented integer is complemented in W0 at its own width and converted to a real from
+// there as an unsigned value of that width.
 constexpr bool w0_signed = false;
 
 // What every operation of a store gets.
@@ -287,28 +287,26 @@ const Store_row qword_rows[] = {
     {type_label, '\0', [](S s) { move_label_to_qword(s.source, s.dest); }},
 };
 
-// Integer sources with a prefix are negated or complemented into W0 in their own type and
-// converted from there. An element alone goes straight into the destination: its load converts
-// it by the array's sign, which W0 would not keep.
+// "-x" is signed: a negated integer is converted by its own sign and the real negated, as in
+// a real expression. A complemented one is complemented into W0 in its own type and converted
+// from there. An element goes straight into the destination: its load converts it by the
+// array's sign, which W0 would not keep.
 const Store_row float_rows[] = {
     {type_byte_array, '\0', [](S s) { element_load_byte(type_float, s.dest, 0); }},
-    {type_byte_array, '-', [](S s) { element_load_byte(type_byte, w0, 0);
-                                     negate_byte_to_byte(w0, w0);
-                                     convert_byte_to_float(w0, s.dest, w0_signed); }},
+    {type_byte_array, '-', [](S s) { element_load_byte(type_float, s.dest, 0);
+                                     negate_float_to_float(s.dest, s.dest); }},
     {type_byte_array, '~', [](S s) { element_load_byte(type_byte, w0, 0);
                                      complement_byte_to_byte(w0, w0);
                                      convert_byte_to_float(w0, s.dest, w0_signed); }},
     {type_word_array, '\0', [](S s) { element_load_word(type_float, s.dest, 0); }},
-    {type_word_array, '-', [](S s) { element_load_word(type_word, w0, 0);
-                                     negate_word_to_word(w0, w0);
-                                     convert_word_to_float(w0, s.dest, w0_signed); }},
+    {type_word_array, '-', [](S s) { element_load_word(type_float, s.dest, 0);
+                                     negate_float_to_float(s.dest, s.dest); }},
     {type_word_array, '~', [](S s) { element_load_word(type_word, w0, 0);
                                      complement_word_to_word(w0, w0);
                                      convert_word_to_float(w0, s.dest, w0_signed); }},
     {type_dword_array, '\0', [](S s) { element_load_dword(type_float, s.dest, 0); }},
-    {type_dword_array, '-', [](S s) { element_load_dword(type_dword, w0, 0);
-                                      negate_dword_to_dword(w0, w0);
-                                      convert_dword_to_float(w0, s.dest, w0_signed); }},
+    {type_dword_array, '-', [](S s) { element_load_dword(type_float, s.dest, 0);
+                                     negate_float_to_float(s.dest, s.dest); }},
     {type_dword_array, '~', [](S s) { element_load_dword(type_dword, w0, 0);
                                       complement_dword_to_dword(w0, w0);
                                       convert_dword_to_float(w0, s.dest, w0_signed); }},
@@ -324,18 +322,15 @@ const Store_row float_rows[] = {
     {type_float_constant, '-', [](S s) { load_float_constant("-" + s.source, s.dest); }},
     {type_float_constant, '~', refuse_float_complement},
     {type_byte, '\0', [](S s) { convert_byte_to_float(s.source, s.dest, s.source_signed); }},
-    {type_byte, '-', [](S s) { negate_byte_to_byte(s.source, w0);
-                               convert_byte_to_float(w0, s.dest, w0_signed); }},
+    {type_byte, '-', [](S s) { widen_prefixed('-', Prefix_kind::byte, Prefix_kind::float32, s); }},
     {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, w0);
                                convert_byte_to_float(w0, s.dest, w0_signed); }},
     {type_word, '\0', [](S s) { convert_word_to_float(s.source, s.dest, s.source_signed); }},
-    {type_word, '-', [](S s) { negate_word_to_word(s.source, w0);
-                               convert_word_to_float(w0, s.dest, w0_signed); }},
+    {type_word, '-', [](S s) { widen_prefixed('-', Prefix_kind::word, Prefix_kind::float32, s); }},
     {type_word, '~', [](S s) { complement_word_to_word(s.source, w0);
                                convert_word_to_float(w0, s.dest, w0_signed); }},
     {type_dword, '\0', [](S s) { convert_dword_to_float(s.source, s.dest, s.source_signed); }},
-    {type_dword, '-', [](S s) { negate_dword_to_dword(s.source, w0);
-                                convert_dword_to_float(w0, s.dest, w0_signed); }},
+    {type_dword, '-', [](S s) { widen_prefixed('-', Prefix_kind::dword, Prefix_kind::float32, s); }},
     {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, w0);
                                 convert_dword_to_float(w0, s.dest, w0_signed); }},
     {type_float, '\0', [](S s) { move_float_to_float(s.source, s.dest); }},
@@ -345,8 +340,7 @@ const Store_row float_rows[] = {
     {type_double, '-', [](S s) { negate_double_to_float(s.source, s.dest); }},
     {type_double, '~', refuse_float},
     {type_bit, '\0', [](S s) { convert_bit_to_float(s.source, s.source_bit, s.dest); }},
-    {type_bit, '-', [](S s) { negate_bit_to_byte(s.source, s.source_bit, w0);
-                              convert_byte_to_float(w0, s.dest, w0_signed); }},
+    {type_bit, '-', [](S s) { negate_bit_to_float(s.source, s.source_bit, s.dest); }},
     {type_bit, '~', [](S s) { complement_bit_to_byte(s.source, s.source_bit, w0);
                               convert_byte_to_float(w0, s.dest, w0_signed); }},
     {type_label, '\0', [](S s) { move_label_to_dword(s.source, w0);
@@ -361,23 +355,20 @@ const Store_row float_rows[] = {
 
 const Store_row double_rows[] = {
     {type_byte_array, '\0', [](S s) { element_load_byte(type_double, s.dest, 0); }},
-    {type_byte_array, '-', [](S s) { element_load_byte(type_byte, w0, 0);
-                                     negate_byte_to_byte(w0, w0);
-                                     convert_byte_to_double(w0, s.dest, w0_signed); }},
+    {type_byte_array, '-', [](S s) { element_load_byte(type_double, s.dest, 0);
+                                     negate_double_to_double(s.dest, s.dest); }},
     {type_byte_array, '~', [](S s) { element_load_byte(type_byte, w0, 0);
                                      complement_byte_to_byte(w0, w0);
                                      convert_byte_to_double(w0, s.dest, w0_signed); }},
     {type_word_array, '\0', [](S s) { element_load_word(type_double, s.dest, 0); }},
-    {type_word_array, '-', [](S s) { element_load_word(type_word, w0, 0);
-                                     negate_word_to_word(w0, w0);
-                                     convert_word_to_double(w0, s.dest, w0_signed); }},
+    {type_word_array, '-', [](S s) { element_load_word(type_double, s.dest, 0);
+                                     negate_double_to_double(s.dest, s.dest); }},
     {type_word_array, '~', [](S s) { element_load_word(type_word, w0, 0);
                                      complement_word_to_word(w0, w0);
                                      convert_word_to_double(w0, s.dest, w0_signed); }},
     {type_dword_array, '\0', [](S s) { element_load_dword(type_double, s.dest, 0); }},
-    {type_dword_array, '-', [](S s) { element_load_dword(type_dword, w0, 0);
-                                      negate_dword_to_dword(w0, w0);
-                                      convert_dword_to_double(w0, s.dest, w0_signed); }},
+    {type_dword_array, '-', [](S s) { element_load_dword(type_double, s.dest, 0);
+                                     negate_double_to_double(s.dest, s.dest); }},
     {type_dword_array, '~', [](S s) { element_load_dword(type_dword, w0, 0);
                                       complement_dword_to_dword(w0, w0);
                                       convert_dword_to_double(w0, s.dest, w0_signed); }},
@@ -395,18 +386,15 @@ const Store_row double_rows[] = {
     {type_float_constant, '-', [](S s) { load_double_constant("-" + s.source, s.dest); }},
     {type_float_constant, '~', refuse_float_complement},
     {type_byte, '\0', [](S s) { convert_byte_to_double(s.source, s.dest, s.source_signed); }},
-    {type_byte, '-', [](S s) { negate_byte_to_byte(s.source, w0);
-                               convert_byte_to_double(w0, s.dest, w0_signed); }},
+    {type_byte, '-', [](S s) { widen_prefixed('-', Prefix_kind::byte, Prefix_kind::float64, s); }},
     {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, w0);
                                convert_byte_to_double(w0, s.dest, w0_signed); }},
     {type_word, '\0', [](S s) { convert_word_to_double(s.source, s.dest, s.source_signed); }},
-    {type_word, '-', [](S s) { negate_word_to_word(s.source, w0);
-                               convert_word_to_double(w0, s.dest, w0_signed); }},
+    {type_word, '-', [](S s) { widen_prefixed('-', Prefix_kind::word, Prefix_kind::float64, s); }},
     {type_word, '~', [](S s) { complement_word_to_word(s.source, w0);
                                convert_word_to_double(w0, s.dest, w0_signed); }},
     {type_dword, '\0', [](S s) { convert_dword_to_double(s.source, s.dest, s.source_signed); }},
-    {type_dword, '-', [](S s) { negate_dword_to_dword(s.source, w0);
-                                convert_dword_to_double(w0, s.dest, w0_signed); }},
+    {type_dword, '-', [](S s) { widen_prefixed('-', Prefix_kind::dword, Prefix_kind::float64, s); }},
     {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, w0);
                                 convert_dword_to_double(w0, s.dest, w0_signed); }},
     {type_float, '\0', [](S s) { convert_float_to_double(s.source, s.dest); }},
@@ -417,8 +405,7 @@ const Store_row double_rows[] = {
     {type_double, '-', [](S s) { negate_double_to_double(s.source, s.dest); }},
     {type_double, '~', refuse_double},
     {type_bit, '\0', [](S s) { convert_bit_to_double(s.source, s.source_bit, s.dest); }},
-    {type_bit, '-', [](S s) { negate_bit_to_byte(s.source, s.source_bit, w0);
-                              convert_byte_to_double(w0, s.dest, w0_signed); }},
+    {type_bit, '-', [](S s) { negate_bit_to_double(s.source, s.source_bit, s.dest); }},
     {type_bit, '~', [](S s) { complement_bit_to_byte(s.source, s.source_bit, w0);
                               convert_byte_to_double(w0, s.dest, w0_signed); }},
     {type_label, '\0', [](S s) { move_label_to_dword(s.source, w0);

@@ -55,6 +55,26 @@ TEST(FloatConversionRuns, EveryIntegerKindIntoAFloat) {
     run_grids(grids);
 }
 
+// "-x" is signed: a negated integer into a real is the negative of its value, as it is
+// inside a real expression, not its two's complement at its own width read back unsigned.
+TEST(FloatConversionRuns, ANegatedIntegerIntoARealIsTheNegativeOfItsValue) {
+    std::vector<Grid> grids;
+    for (const Kind kind : integer_kinds) {
+        Grid single{Kind::float32, "-{L}", {kind}, [](const Operands& v) {
+                        return static_cast<std::int64_t>(
+                            std::bit_cast<std::uint32_t>(-static_cast<float>(v[0].v)));
+                    }};
+        Grid twice{Kind::float64, "-{L}", {kind}, [](const Operands& v) {
+                       return static_cast<std::int64_t>(
+                           std::bit_cast<std::uint64_t>(-static_cast<double>(v[0].v)));
+                   }};
+        if (kind == Kind::dword || kind == Kind::sdword) single.values = twice.values = {dword_values};
+        grids.push_back(single);
+        grids.push_back(twice);
+    }
+    run_grids(grids);
+}
+
 TEST(FloatConversionRuns, AFloatIntoEveryIntegerKind) {
     std::vector<Grid> grids;
     for (const Kind kind : integer_kinds)

@@ -148,16 +148,17 @@ TEST(ScalarStores, ByteWordAndDwordCellsCallTheirOperations) {
     });
 }
 
-TEST(ScalarStores, FloatAndDoubleCellsGoThroughW0ForPrefixedIntegers) {
+TEST(ScalarStores, FloatAndDoubleCellsOfPrefixedIntegers) {
     check_cells({
         {"f = ~5", assign_to_float, "DF", '~', type_int_constant, "5",
          [] { load_float_constant("4294967290", "DF"); }},
         {"f = -5", assign_to_float, "DF", '-', type_int_constant, "5",
          [] { load_float_constant("-5", "DF"); }},
+        // "-x" is signed: the value converted, then the real negated.
         {"f = -w", assign_to_float, "DF", '-', type_word, "SW",
          [] {
-             negate_word_to_word("SW", "WREG0");
-             convert_word_to_float("WREG0", "DF", false);
+             convert_word_to_float("SW", "DF", false);
+             negate_float_to_float("DF", "DF");
          }},
         {"f = ~bit", assign_to_float, "DF", '~', type_bit, "SFL",
          [] {
@@ -181,8 +182,8 @@ TEST(ScalarStores, FloatAndDoubleCellsGoThroughW0ForPrefixedIntegers) {
          }},
         {"x = -d", assign_to_double, "DX", '-', type_dword, "SD",
          [] {
-             negate_dword_to_dword("SD", "WREG0");
-             convert_dword_to_double("WREG0", "DX", false);
+             convert_dword_to_double("SD", "DX", false);
+             negate_double_to_double("DX", "DX");
          }},
         {"x = ~label", assign_to_double, "DX", '~', type_label, "LBL",
          [] {
@@ -265,12 +266,9 @@ TEST(ScalarStores, ArrayElementsGoToTheirLoadersInEveryStore) {
     EXPECT_EQ(
         emitted([] { assign_to_bit('~', "DFL", dest_bit, 0, "ARR", type_word_array, false, 0); }),
         emitted([] { complement_bit_to_bit("DFL", dest_bit, "DFL", dest_bit); }));
-    // Into a float, the element comes through W0 and the prefix is applied there.
+    // Into a float, the element is converted by its load and the real negated there.
     EXPECT_EQ(emitted([] { assign_to_float('-', "DF", 0, 0, "ARR", type_word_array, false, 0); }),
-              emitted([] {
-                  negate_word_to_word("WREG0", "WREG0");
-                  convert_word_to_float("WREG0", "DF", false);
-              }));
+              emitted([] { negate_float_to_float("DF", "DF"); }));
 }
 
 TEST(ScalarStores, OverflowWarningsOnlyForPlainConstantsIntoBytesAndWords) {
