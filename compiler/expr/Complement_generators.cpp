@@ -176,23 +176,29 @@ void complement_to_real(const Prefix_row& row, const Prefix_operands& op) {
     case Prefix_kind::byte:
         complement_into_w0(size_byte, op.source);
         if (to_double)
-            sign ? convert_byte_to_double_signed("WREG0", d) : convert_byte_to_double("WREG0", d);
+            sign ? convert_byte_to_double_signed("WREG0", d, true)
+                 : convert_byte_to_double("WREG0", d, false);
         else
-            sign ? convert_byte_to_float_signed("WREG0", d) : convert_byte_to_float("WREG0", d);
+            sign ? convert_byte_to_float_signed("WREG0", d, true)
+                 : convert_byte_to_float("WREG0", d, false);
         break;
     case Prefix_kind::word:
         complement_word_to_word(op.source, "WREG0");
         if (to_double)
-            sign ? convert_word_to_double_signed("WREG0", d) : convert_word_to_double("WREG0", d);
+            sign ? convert_word_to_double_signed("WREG0", d, true)
+                 : convert_word_to_double("WREG0", d, false);
         else
-            sign ? convert_word_to_float_signed("WREG0", d) : convert_word_to_float("WREG0", d);
+            sign ? convert_word_to_float_signed("WREG0", d, true)
+                 : convert_word_to_float("WREG0", d, false);
         break;
     default:
         complement_dword_to_dword(op.source, "WREG0");
         if (to_double)
-            sign ? convert_dword_to_double_signed("WREG0", d) : convert_dword_to_double("WREG0", d);
+            sign ? convert_dword_to_double_signed("WREG0", d, true)
+                 : convert_dword_to_double("WREG0", d, false);
         else
-            sign ? convert_dword_to_float_signed("WREG0", d) : convert_dword_to_float("WREG0", d);
+            sign ? convert_dword_to_float_signed("WREG0", d, true)
+                 : convert_dword_to_float("WREG0", d, false);
         break;
     }
 }
@@ -249,10 +255,10 @@ void complement_bit(const Prefix_row& row, const Prefix_operands& op) {
         move_dword_to_dword("WREG0", d);
         break;
     case Prefix_kind::float32:
-        convert_byte_to_float("WREG0", d);
+        convert_byte_to_float("WREG0", d, false);
         break;
     case Prefix_kind::float64:
-        convert_byte_to_double("WREG0", d);
+        convert_byte_to_double("WREG0", d, false);
         break;
     default:
         break;

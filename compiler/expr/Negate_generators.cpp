@@ -330,16 +330,16 @@ void negate_real_to_integer(const Prefix_row& row, const Prefix_operands& op) {
             convert_float_to_wreg_signed("WREG0");
             break;
         case Prefix_kind::byte:
-            convert_float_to_byte("WREG0", d);
+            convert_float_to_byte_by_sign("WREG0", d, op.dest_signed);
             break;
         case Prefix_kind::bit:
             convert_float_to_bit("WREG0", d, op.dest_bit);
             break;
         case Prefix_kind::word:
-            convert_float_to_word("WREG0", d);
+            convert_float_to_word_by_sign("WREG0", d, op.dest_signed);
             break;
         default:
-            convert_float_to_dword("WREG0", d);
+            convert_float_to_dword_by_sign("WREG0", d, op.dest_signed);
             break;
         }
         return;
@@ -348,16 +348,16 @@ void negate_real_to_integer(const Prefix_row& row, const Prefix_operands& op) {
     emit_instruction("Btg W3,#15");
     switch (row.dest) {
     case Prefix_kind::byte:
-        convert_double_to_byte("WREG0", d);
+        convert_double_to_byte_by_sign("WREG0", d, op.dest_signed);
         break;
     case Prefix_kind::bit:
         convert_double_to_bit("WREG0", d, op.dest_bit);
         break;
     case Prefix_kind::word:
-        convert_double_to_word("WREG0", d);
+        convert_double_to_word_by_sign("WREG0", d, op.dest_signed);
         break;
     default:
-        convert_double_to_dword("WREG0", d);
+        convert_double_to_dword_by_sign("WREG0", d, op.dest_signed);
         break;
     }
 }

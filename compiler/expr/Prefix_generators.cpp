@@ -88,8 +88,7 @@ std::string w_reg(const std::string& operand, int k) {
 }
 
 bool is_signed_operand(const Prefix_operands& operands) {
-    if (operands.source_signed) return *operands.source_signed;
-    return is_symbol_signed(operands.source);
+    return operands.source_signed;
 }
 
 void w0_literal(unsigned value, bool word) {

@@ -33,9 +33,10 @@ struct Prefix_operands {
     std::uint8_t source_bit = 0;
     std::string dest;
     std::uint8_t dest_bit = 0;
-    // The source value's sign where the caller holds the value; otherwise the source's
-    // declaration gives it.
-    std::optional<bool> source_signed = std::nullopt;
+    // The signs the source's and the destination's values hold, as the caller has them (a
+    // view's own, a temporary's by the operation that wrote it).
+    bool source_signed = false;
+    bool dest_signed = false;
 };
 
 struct Prefix_row;

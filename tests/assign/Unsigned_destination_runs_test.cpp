@@ -197,6 +197,9 @@ const View_case cases[] = {
     {"D35", "Dword", "VD", 0x7FFFFFFF},
     {"D36", "Dword", "VE", 0x7FFFFFFF},
     {"D37", "Dword", "VG", 0x7FFFFFFF},
+    // A signed destination takes a float's or a double's product by its own sign too.
+    {"D38", "SDword", "FP * 1", 0x7FFFFFFF},
+    {"D39", "SDword", "XP * 1", 0x7FFFFFFF},
 };
 
 // Views read by conditions and a loop: each leaves its flag at the value given.
