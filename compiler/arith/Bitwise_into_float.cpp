@@ -304,11 +304,11 @@ void convert(const Row& row, bool signed_unit, const Member_arguments& arguments
         if (signed_unit)
             convert_dword_to_float_signed("WREG0", arguments.dest);
         else
-            convert_dword_to_float("WREG0", arguments.dest);
+            convert_dword_to_float("WREG0", arguments.dest, false);
     } else if (signed_unit) {
         convert_word_to_float_signed("WREG0", arguments.dest);
     } else {
-        convert_word_to_float("WREG0", arguments.dest);
+        convert_word_to_float("WREG0", arguments.dest, false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Operand_registers.h"
+#include "compiler/arith/Operand_signs.h"
 #include "compiler/arith/Real_member_kinds.h"
 #include "compiler/arith/Real_operand_placement.h"
 #include "compiler/core/Library_routine_table.h"
@@ -94,10 +95,10 @@ bool pointer_in_scratch(Kind dest, const std::string& dest_text, int& reg) {
 void store_from_w0(Kind dest, const Member_arguments& a, bool signed_unit, bool keep_pointer,
                    int pointer) {
     if (!keep_pointer) {
-        store_double_result(dest, "WREG0", a.dest, a.dest_bit, signed_unit);
+        store_double_result(dest, "WREG0", a.dest, a.dest_bit, signed_unit, dest_operand_signed(a));
         return;
     }
-    if (dest != Kind::db) store_double_result(dest, "WREG0", "WREG0", 0, signed_unit);
+    if (dest != Kind::db) store_double_result(dest, "WREG0", "WREG0", 0, signed_unit, false);
     const int bytes = dest == Kind::db                       ? 8
                       : dest == Kind::fl || dest == Kind::dw ? 4
                       : dest == Kind::wd                     ? 2
@@ -123,7 +124,8 @@ void zero_shortcut(const Double_row& row, const Double_unit& unit, const Member_
             store_from_w0(k.dest, a, unit.signed_unit, true, pointer);
             return;
         }
-        store_double_result(k.dest, other.text, a.dest, a.dest_bit, unit.signed_unit);
+        store_double_result(k.dest, other.text, a.dest, a.dest_bit, unit.signed_unit,
+                            dest_operand_signed(a));
         return;
     }
     case Zero::store_zero:
@@ -236,7 +238,7 @@ void load_double_operand(Kind kind, const std::string& text, std::uint8_t bit,
 }
 
 void store_double_result(Kind dest, const std::string& source, const std::string& dest_text,
-                         std::uint8_t dest_bit, bool signed_unit) {
+                         std::uint8_t dest_bit, bool signed_unit, bool dest_signed) {
     switch (dest) {
     case Kind::db:
         move_double_to_double(source, dest_text);
@@ -245,19 +247,31 @@ void store_double_result(Kind dest, const std::string& source, const std::string
         convert_double_to_float(source, dest_text);
         return;
     case Kind::bt:
-        (signed_unit ? convert_double_to_byte_signed : convert_double_to_byte)(source, dest_text);
+        if (signed_unit)
+            convert_double_to_byte_signed(source, dest_text, dest_signed);
+        else
+            convert_double_to_byte_by_sign(source, dest_text, dest_signed);
         return;
     case Kind::wd:
-        (signed_unit ? convert_double_to_word_signed : convert_double_to_word)(source, dest_text);
+        if (signed_unit)
+            convert_double_to_word_signed(source, dest_text, dest_signed);
+        else
+            convert_double_to_word_by_sign(source, dest_text, dest_signed);
         return;
     case Kind::dw:
-        (signed_unit ? convert_double_to_dword_signed : convert_double_to_dword)(source, dest_text);
+        if (signed_unit)
+            convert_double_to_dword_signed(source, dest_text, dest_signed);
+        else
+            convert_double_to_dword_by_sign(source, dest_text, dest_signed);
         return;
     case Kind::bi:
         convert_double_to_bit(source, dest_text, dest_bit);
         return;
     case Kind::wr:
-        (signed_unit ? convert_double_to_byte_signed : convert_double_to_byte)(source, "WREG0");
+        if (signed_unit)
+            convert_double_to_byte_signed(source, "WREG0", false);
+        else
+            convert_double_to_byte_by_sign(source, "WREG0", false);
         return;
     case Kind::nm:
         break;

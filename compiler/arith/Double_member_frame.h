@@ -113,7 +113,7 @@ void load_double_operand(Kind kind, const std::string& text, std::uint8_t bit,
 // A double in `source` into a destination of the kind (converted to a float, an integer, a
 // bit, or left in W0:W1 as a 32-bit integer for WR).
 void store_double_result(Kind dest, const std::string& source, const std::string& dest_text,
-                         std::uint8_t dest_bit, bool signed_unit);
+                         std::uint8_t dest_bit, bool signed_unit, bool dest_signed);
 // Two constants folded into a double destination, highest word first: the result's 15-digit
 // text; a result that is no finite number loads its bit pattern (a NaN the default NaN), a
 // finite one whose 15-digit text would overflow the value itself.

@@ -3,6 +3,7 @@
 #include "compiler/arith/Float_divide.h"
 #include "compiler/arith/Float_modulus.h"
 #include "compiler/arith/Float_multiply.h"
+#include "compiler/arith/Operand_signs.h"
 
 #include "compiler/arith/Member_operands.h"
 #include "compiler/arith/Operand_registers.h"
@@ -174,7 +175,8 @@ void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds
                     load_float_operand(other.kind, other.text, other.bit, a.dest, unit.signed_unit,
                                        other.value_signed);
                 else if (other.kind == Kind::fl)
-                    store_float_result(k.dest, other.text, a.dest, a.dest_bit, unit.signed_unit);
+                    store_float_result(k.dest, other.text, a.dest, a.dest_bit, unit.signed_unit,
+                                       dest_operand_signed(a));
                 else
                     throw std::logic_error("zero shortcut of no float: " + std::string(row.name));
                 return;
@@ -214,11 +216,13 @@ void call_shape(const Float_row& row, const Float_unit& unit, const Member_kinds
                 move_float_to_float_at("WREG0", get_operand_address("WREG0"), a.dest, dest_address);
             return;
         }
-        store_float_result(k.dest, "WREG0", a.dest, a.dest_bit, unit.signed_unit);
+        store_float_result(k.dest, "WREG0", a.dest, a.dest_bit, unit.signed_unit,
+                           dest_operand_signed(a));
         return;
     }
     // The result is converted in W0:W1 first; the pointer comes back in W4 for the store.
-    if (k.dest != Kind::fl) store_float_result(k.dest, "WREG0", "WREG0", 0, unit.signed_unit);
+    if (k.dest != Kind::fl)
+        store_float_result(k.dest, "WREG0", "WREG0", 0, unit.signed_unit, false);
     const int bytes = k.dest == Kind::fl || k.dest == Kind::dw ? 4 : k.dest == Kind::wd ? 2 : 1;
     real_operand::store_through_kept_pointer(bytes, a.dest, pointer);
 }
@@ -280,19 +284,28 @@ void load_float_operand(Kind kind, const std::string& text, std::uint8_t bit,
 }
 
 void store_float_result(Kind dest, const std::string& source, const std::string& dest_text,
-                        std::uint8_t dest_bit, bool signed_unit) {
+                        std::uint8_t dest_bit, bool signed_unit, bool dest_signed) {
     switch (dest) {
     case Kind::fl:
         move_float_to_float(source, dest_text);
         return;
     case Kind::bt:
-        (signed_unit ? convert_float_to_byte_signed : convert_float_to_byte)(source, dest_text);
+        if (signed_unit)
+            convert_float_to_byte_signed(source, dest_text, dest_signed);
+        else
+            convert_float_to_byte_by_sign(source, dest_text, dest_signed);
         return;
     case Kind::wd:
-        (signed_unit ? convert_float_to_word_signed : convert_float_to_word)(source, dest_text);
+        if (signed_unit)
+            convert_float_to_word_signed(source, dest_text, dest_signed);
+        else
+            convert_float_to_word_by_sign(source, dest_text, dest_signed);
         return;
     case Kind::dw:
-        (signed_unit ? convert_float_to_dword_signed : convert_float_to_dword)(source, dest_text);
+        if (signed_unit)
+            convert_float_to_dword_signed(source, dest_text, dest_signed);
+        else
+            convert_float_to_dword_by_sign(source, dest_text, dest_signed);
         return;
     case Kind::bi:
         convert_float_to_bit(source, dest_text, dest_bit);

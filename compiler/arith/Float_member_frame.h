@@ -90,10 +90,11 @@ void run_float_row(const Float_row& row, const Float_unit& unit, const Member_ar
 void load_float_operand(Kind kind, const std::string& text, std::uint8_t bit,
                         const std::string& into, bool signed_unit,
                         std::optional<bool> value_signed = std::nullopt);
-// A float in `source` into a destination of the kind (converted to an integer, a bit, or
+// A float in `source` into a destination of the kind (converted to an integer, by the
+// destination's sign in an unsigned unit, to a bit, or
 // left in W0:W1 as a signed integer for WR).
 void store_float_result(Kind dest, const std::string& source, const std::string& dest_text,
-                        std::uint8_t dest_bit, bool signed_unit);
+                        std::uint8_t dest_bit, bool signed_unit, bool dest_signed);
 // The constant's value, read with '.' as the separator whatever the locale, 0 for no number.
 double constant_value(const std::string& text);
 // Two constants folded into a float destination, high word first; a result that is no

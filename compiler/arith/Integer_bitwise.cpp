@@ -244,11 +244,11 @@ void high_word_zero(const Call& c) {
 }
 
 // A byte operand widened with zeros into a word, whatever its sign. The plain widening
-// extends by the byte's sign or by the destination's declared one, which it reads from the
-// destination's record: the destination's sign here is that one, not the result's.
-void byte_to_word_zero(const std::string& src, bool src_signed, const std::string& dst) {
-    if (!src_signed && !is_symbol_signed(dst)) {
-        move_byte_to_word(src, dst, src_signed);
+// extends by the byte's sign or by the destination's: only with both unsigned does it zero.
+void byte_to_word_zero(const std::string& src, bool src_signed, const std::string& dst,
+                       bool dst_signed) {
+    if (!src_signed && !dst_signed) {
+        move_byte_to_word(src, dst, Move_signs{src_signed, dst_signed});
         return;
     }
     if (is_register(dst)) {
@@ -425,18 +425,18 @@ void word_byte_word(const Call& c) {
     const std::string &L = c.a.left, &R = c.a.right, &D = c.a.dest;
     const bool byte_signed = right_operand_signed(c.a);
     if (same_operand(D, L)) {
-        byte_to_word_zero(R, byte_signed, "WREG0");
+        byte_to_word_zero(R, byte_signed, "WREG0", false);
         c.op.f(size_word, D);
         return;
     }
     if (same_operand(D, R)) {
         // The byte is read before the destination that holds it is written.
-        byte_to_word_zero(R, byte_signed, "WREG0");
+        byte_to_word_zero(R, byte_signed, "WREG0", false);
         c.op.f_to_wreg(size_word, L, "WREG");
         move_word_to_word("WREG0", D);
         return;
     }
-    byte_to_word_zero(R, byte_signed, D);
+    byte_to_word_zero(R, byte_signed, D, dest_operand_signed(c.a));
     move_word_to_word(L, "WREG0");
     c.op.f(size_word, D);
 }

@@ -163,7 +163,7 @@ void load(const Operand& op, int reg) {
     const std::string target = wreg(reg);
     switch (op.kind) {
     case Div_operand::byte:
-        move_byte_to_word(op.text, target, op.is_signed);
+        move_byte_to_word(op.text, target, Move_signs{op.is_signed, false});
         break;
     case Div_operand::constant:
         load_word_constant(std::to_string(constant_operand_value(op.text) & 0xFFFFu), target);
@@ -303,9 +303,9 @@ void frame_dividend_first(const Divide_row& row, const Member_arguments& a) {
 void divide32_constant_dividend(const Divide_row& row, const Member_arguments& a, std::uint32_t v) {
     if (current_pass == 4) {
         if (row.right == Div_operand::byte)
-            move_byte_to_dword(a.right, "WREG2", right_operand_signed(a));
+            move_byte_to_dword(a.right, "WREG2", Move_signs{right_operand_signed(a), false});
         else
-            move_word_to_dword(a.right, "WREG2", right_operand_signed(a));
+            move_word_to_dword(a.right, "WREG2", Move_signs{right_operand_signed(a), false});
         load_dword_constant(std::to_string(v), "WREG0");
     }
     emit_unsigned_divide32_call();
@@ -317,9 +317,11 @@ void divide32_constant_dividend(const Divide_row& row, const Member_arguments& a
 void divide32_word_by_constant(const Divide_row& row, const Member_arguments& a, std::uint32_t v) {
     if (current_pass == 4) {
         const bool dividend_in_w2_w3 = (operand_registers(a.left) & 0b1100u) != 0;
-        if (dividend_in_w2_w3) move_word_to_dword(a.left, "WREG0", left_operand_signed(a));
+        if (dividend_in_w2_w3)
+            move_word_to_dword(a.left, "WREG0", Move_signs{left_operand_signed(a), false});
         load_dword_constant(std::to_string(v), "WREG2");
-        if (!dividend_in_w2_w3) move_word_to_dword(a.left, "WREG0", left_operand_signed(a));
+        if (!dividend_in_w2_w3)
+            move_word_to_dword(a.left, "WREG0", Move_signs{left_operand_signed(a), false});
     }
     emit_unsigned_divide32_call();
     if (current_pass == 4) deliver(row, a);
@@ -370,7 +372,7 @@ void byte_by_constant_to_acc(const Divide_row& row, const Member_arguments& a) {
 
 // The byte in W0 shifted right k places, into W<target>.
 void shift_byte_in_w0(const std::string& left, bool left_signed, int k, int target) {
-    move_byte_to_word(left, "WREG0", left_signed);
+    move_byte_to_word(left, "WREG0", Move_signs{left_signed, false});
     if (current_pass != 4) return;
     if (k == 1)
         emit_instruction("Lsr.w W0," + w(target));
@@ -400,7 +402,8 @@ void byte_by_constant_to_word(const Divide_row& row, const Member_arguments& a) 
     if (v == 0 || v >= 256) {
         load_word_constant("0", a.dest);
     } else if (v == 1) {
-        move_byte_to_word(a.left, a.dest, left_operand_signed(a));
+        move_byte_to_word(a.left, a.dest,
+                          Move_signs{left_operand_signed(a), dest_operand_signed(a)});
     } else if (k != 0 && is_even_w_register(d)) {
         shift_byte_in_w0(a.left, left_operand_signed(a), k, d / 2);
     } else if (k != 0) {

@@ -192,7 +192,7 @@ using Put = void (*)(const Operand&, const std::string&);
 void put_word(const Operand& o, const std::string& reg) {
     switch (o.kind) {
     case K::B:
-        move_byte_to_word(o.text, reg, o.is_signed);
+        move_byte_to_word(o.text, reg, Move_signs{o.is_signed, false});
         break;
     case K::T:
         move_bit_to_word(o.text, o.bit, reg);
@@ -215,13 +215,13 @@ void put_word(const Operand& o, const std::string& reg) {
 void put_dword(const Operand& o, const std::string& pair) {
     switch (o.kind) {
     case K::B:
-        move_byte_to_dword(o.text, pair, o.is_signed);
+        move_byte_to_dword(o.text, pair, Move_signs{o.is_signed, false});
         break;
     case K::T:
         move_bit_to_dword(o.text, o.bit, pair);
         break;
     case K::W:
-        move_word_to_dword(o.text, pair, o.is_signed);
+        move_word_to_dword(o.text, pair, Move_signs{o.is_signed, false});
         break;
     case K::D:
         move_dword_to_dword(o.text, pair);
@@ -290,7 +290,7 @@ void store_quotient(const Operand& dest, bool wide) {
         if (wide)
             move_dword_to_dword("WREG0", dest.text);
         else
-            move_word_to_dword("WREG0", dest.text);
+            move_word_to_dword("WREG0", dest.text, Move_signs{false, dest.is_signed});
         break;
     default:
         throw std::logic_error("division destination of no integer kind: " + dest.text);
@@ -367,7 +367,7 @@ void shift_by_parts(const Division& d, std::uint32_t c) {
     if (c == 256) {
         move_byte_to_byte(from.byte1, d.dest.text);
         move_byte_to_byte(from.word1, to.byte1);
-        move_byte_to_word(from.byte3, to.word1);
+        move_byte_to_word(from.byte3, to.word1, Move_signs{false, false});
         return;
     }
     move_word_to_word(from.word1, d.dest.text);
@@ -496,9 +496,11 @@ void divide16_by_constant(const Division& d) {
     }
     if (c == 1) {
         if (d.dividend.kind == K::W)
-            move_word_to_dword(d.dividend.text, d.dest.text, d.dividend.is_signed);
+            move_word_to_dword(d.dividend.text, d.dest.text,
+                               Move_signs{d.dividend.is_signed, d.dest.is_signed});
         else
-            move_byte_to_dword(d.dividend.text, d.dest.text, d.dividend.is_signed);
+            move_byte_to_dword(d.dividend.text, d.dest.text,
+                               Move_signs{d.dividend.is_signed, d.dest.is_signed});
         return;
     }
     place_operands(d.dividend, d.divisor, put_word);

@@ -80,7 +80,7 @@ void store_remainder(const Modulus_call& c, int reg, const std::string& dest) {
     } else if (reg == 4) {
         move_dword_to_dword("WREG4", dest);
     } else if (!c.is_signed && !is_indirect(dest)) {
-        move_word_to_dword(r, dest);
+        move_word_to_dword(r, dest, Move_signs{false, dest_operand_signed(c.a)});
     } else {
         // The pair in W1:W0: a signed remainder fills the high word with its sign, and a
         // pointer is stepped over both words by the pair's move.
@@ -116,7 +116,7 @@ void load_plain_word(const Modulus_call& c, std::string_view kind, const std::st
                      std::uint8_t bit, bool text_signed, const std::string& reg) {
     if (kind == "BT")
         c.is_signed ? move_byte_to_word_signed(text, reg, text_signed)
-                    : move_byte_to_word(text, reg, text_signed);
+                    : move_byte_to_word(text, reg, Move_signs{text_signed, false});
     else if (kind == "WD")
         move_word_to_word(text, reg);
     else if (kind == "BI")
@@ -131,10 +131,10 @@ void load_plain_dword(const Modulus_call& c, std::string_view kind, const std::s
                       std::uint8_t bit, bool text_signed, const std::string& pair) {
     if (kind == "BT")
         c.is_signed ? move_byte_to_dword_signed(text, pair, text_signed)
-                    : move_byte_to_dword(text, pair, text_signed);
+                    : move_byte_to_dword(text, pair, Move_signs{text_signed, false});
     else if (kind == "WD")
         c.is_signed ? move_word_to_dword_signed(text, pair, text_signed)
-                    : move_word_to_dword(text, pair, text_signed);
+                    : move_word_to_dword(text, pair, Move_signs{text_signed, false});
     else if (kind == "BI")
         move_bit_to_dword(text, bit, pair);
     else if (kind == "DW")
@@ -426,7 +426,7 @@ void byte_by_constant_to_word(const Call& c) {
         if (same)
             load_byte_constant("0", make_high_byte_name(d));
         else
-            move_byte_to_word(l, d, left_operand_signed(c.a));
+            move_byte_to_word(l, d, Move_signs{left_operand_signed(c.a), dest_operand_signed(c.a)});
         return;
     }
     const bool d_reg = at_most_30(d);
@@ -438,7 +438,7 @@ void byte_by_constant_to_word(const Call& c) {
         emit_instruction("And.b " + w(register_of(l)) + "," + mask + "," + w(register_of(d)));
         emit_ze_reg(d, d);
     } else if (d_reg) {
-        move_byte_to_word(l, "WREG0", left_operand_signed(c.a));
+        move_byte_to_word(l, "WREG0", Move_signs{left_operand_signed(c.a), false});
         const std::string mask = mask_operand(m);
         emit_instruction("And.w W0," + mask + "," + w(register_of(d)));
     } else if (l_reg) {
@@ -452,7 +452,7 @@ void byte_by_constant_to_word(const Call& c) {
     } else {
         load_byte_constant(number(m), "WREG0");
         emit_and_f_to_wreg(size_byte, l, "WREG");
-        move_byte_to_word("WREG0", d);
+        move_byte_to_word("WREG0", d, Move_signs{false, dest_operand_signed(c.a)});
     }
 }
 
@@ -512,7 +512,7 @@ void word_by_constant_to_word(const Call& c) {
         if (same)
             load_byte_constant("0", make_high_byte_name(d));
         else
-            move_byte_to_word(l, d, left_operand_signed(c.a));
+            move_byte_to_word(l, d, Move_signs{left_operand_signed(c.a), dest_operand_signed(c.a)});
         return;
     }
     if (h != 0) {
@@ -550,7 +550,7 @@ void word_by_constant_to_word(const Call& c) {
     } else if (k == 2) {
         load_byte_constant("1", "WREG0");
         emit_and_f_to_wreg(size_byte, l, "WREG");
-        move_byte_to_word("WREG0", d);
+        move_byte_to_word("WREG0", d, Move_signs{false, dest_operand_signed(c.a)});
     } else {
         load_word_constant(number(m), "WREG0");
         emit_and_f_to_wreg(size_word, l, "WREG");

@@ -83,7 +83,7 @@ void store_w0_byte(Dest dest, const Args& a) {
         move_byte_to_bit("WREG0", a.dest, a.dest_bit);
         break;
     case Dest::word:
-        move_byte_to_word("WREG0", a.dest);
+        move_byte_to_word("WREG0", a.dest, Move_signs{false, dest_operand_signed(a)});
         break;
     }
 }
@@ -177,7 +177,7 @@ template <Dest dest> void byte_by_bit(const Args& a) {
     }
     if (current_pass != 4) return;
     w0_byte_if_bit(a.right, a.right_bit, [&] {
-        move_byte_to_word(a.left, "WREG0", left_operand_signed(a));
+        move_byte_to_word(a.left, "WREG0", Move_signs{left_operand_signed(a), false});
         emit_instruction("Lsr.w W0,#8,W0");
     });
     store_w0_byte(dest, a);

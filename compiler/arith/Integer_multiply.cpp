@@ -109,14 +109,14 @@ void byte_by_constant_to_w0(const Call& c) {
     } else if (v == 1) {
         move_byte_to_w0(l);
     } else if (v == 2) {
-        move_byte_to_word(l, "WREG0", left_operand_signed(c.a));
+        move_byte_to_word(l, "WREG0", Move_signs{left_operand_signed(c.a), false});
         emit_instruction("Sl.w W0,W0");
     } else if (v <= 31) {
-        move_byte_to_word(l, "WREG0", left_operand_signed(c.a));
+        move_byte_to_word(l, "WREG0", Move_signs{left_operand_signed(c.a), false});
         emit_instruction("Mul.UU W0,#" + number(v) + ",W0");
     } else {
         load_word_constant(number(v), "WREG1");
-        move_byte_to_word(l, "WREG0", left_operand_signed(c.a));
+        move_byte_to_word(l, "WREG0", Move_signs{left_operand_signed(c.a), false});
         emit_instruction("Mul.UU W0,W1,W0");
     }
 }
@@ -135,14 +135,14 @@ void byte_by_constant_to_byte(const Call& c) {
         return;
     }
     if (v == 2) {
-        move_byte_to_word(l, "WREG0", left_operand_signed(c.a));
+        move_byte_to_word(l, "WREG0", Move_signs{left_operand_signed(c.a), false});
         emit_instruction("Sl.w W0,W0");
     } else if (v <= 31) {
-        move_byte_to_word(l, "WREG0", left_operand_signed(c.a));
+        move_byte_to_word(l, "WREG0", Move_signs{left_operand_signed(c.a), false});
         emit_instruction("Mul.UU W0,#" + number(v) + ",W0");
     } else {
         load_word_constant(number(v), "WREG1");
-        move_byte_to_word(l, "WREG0", left_operand_signed(c.a));
+        move_byte_to_word(l, "WREG0", Move_signs{left_operand_signed(c.a), false});
         emit_instruction("Mul.UU W0,W1,W0");
     }
     store_from_w0("BT", d, 0);
@@ -157,7 +157,9 @@ void small_by_constant_to_word(const Call& c) {
         if (c.left == "BI")
             move_bit_to_word(c.a.left, c.a.left_bit, to);
         else
-            move_byte_to_word(c.a.left, to, left_operand_signed(c.a));
+            move_byte_to_word(
+                c.a.left, to,
+                Move_signs{left_operand_signed(c.a), to == d && dest_operand_signed(c.a)});
     };
     if (v == 0) {
         load_word_constant("0", d);
@@ -200,7 +202,7 @@ void by_bit_byte_wide(const Call& c) {
     }
     load_byte_constant_to_w0("0");
     if (c.dest == "WD")
-        move_byte_to_word("WREG0", c.a.dest);
+        move_byte_to_word("WREG0", c.a.dest, Move_signs{false, dest_operand_signed(c.a)});
     else
         store_from_w0(c.dest, c.a.dest, c.a.dest_bit);
 }
@@ -225,7 +227,7 @@ void by_file_word(const Call& c) {
     if (c.left == "BI")
         move_bit_to_word(c.a.left, c.a.left_bit, "WREG0");
     else
-        move_byte_to_word(c.a.left, "WREG0", left_operand_signed(c.a));
+        move_byte_to_word(c.a.left, "WREG0", Move_signs{left_operand_signed(c.a), false});
     emit_mul_f(0, c.a.right);
     if (c.dest == "WD") {
         move_word_to_word("WREG2", c.a.dest);
@@ -273,7 +275,7 @@ void bit_by_bit(const Call& c) {
     emit_skip_if_bit_set(a.right, a.right_bit);
     load_byte_constant_to_w0("0");
     if (c.dest == "WD")
-        move_byte_to_word("WREG0", a.dest);
+        move_byte_to_word("WREG0", a.dest, Move_signs{false, dest_operand_signed(a)});
     else
         store_from_w0(c.dest, a.dest, a.dest_bit);
 }

@@ -52,10 +52,10 @@ void load_as_dword(const Call& c, bool left, const std::string& to) {
         load_dword_constant(text, to);
     else if (kind == "BT")
         c.signed_factors ? move_byte_to_dword_signed(text, to, text_signed)
-                         : move_byte_to_dword(text, to, text_signed);
+                         : move_byte_to_dword(text, to, Move_signs{text_signed, false});
     else
         c.signed_factors ? move_word_to_dword_signed(text, to, text_signed)
-                         : move_word_to_dword(text, to, text_signed);
+                         : move_word_to_dword(text, to, Move_signs{text_signed, false});
 }
 
 // Both factors as dwords through the 32-bit product sequence, the one named first into
@@ -95,13 +95,13 @@ void byte_by_small_to_dword(const Call& c) {
         move_bit_to_word(c.a.right, c.a.right_bit, "WREG1");
     else
         move_byte_to_wreg_ze_via_w0(c.a.right, "WREG1");
-    move_byte_to_word(c.a.left, "WREG0", left_operand_signed(c.a));
+    move_byte_to_word(c.a.left, "WREG0", Move_signs{left_operand_signed(c.a), false});
     if (product_pair(c.a.dest)) {
         emit_instruction("Mul.UU W0,W1," + w(register_of(c.a.dest)));
         return;
     }
     emit_instruction("Mul.UU W0,W1,W0");
-    move_word_to_dword("WREG0", c.a.dest);
+    move_word_to_dword("WREG0", c.a.dest, Move_signs{false, dest_operand_signed(c.a)});
 }
 
 // A byte times a word: W5:W4 := W3:W2 * W1:W6 with both high words zero.
@@ -127,10 +127,10 @@ void byte_by_constant_to_dword(const Call& c) {
     if (v == 0) {
         load_dword_constant("0", d);
     } else if (v == 1) {
-        move_byte_to_dword(l, d, left_operand_signed(c.a));
+        move_byte_to_dword(l, d, Move_signs{left_operand_signed(c.a), dest_operand_signed(c.a)});
     } else if (v == 2) {
         load_word_constant("0", "WREG1");
-        move_byte_to_word(l, "WREG0", left_operand_signed(c.a));
+        move_byte_to_word(l, "WREG0", Move_signs{left_operand_signed(c.a), false});
         const int t = shift_pair_target(d);
         if (t >= 0) {
             emit_instruction("Sl.w W0," + w(t));
@@ -142,11 +142,11 @@ void byte_by_constant_to_dword(const Call& c) {
         }
     } else if (v <= 0xFFFF) {
         load_word_constant(number(v), "WREG2");
-        move_byte_to_word(l, "WREG0", left_operand_signed(c.a));
+        move_byte_to_word(l, "WREG0", Move_signs{left_operand_signed(c.a), false});
         emit_instruction("Mul.UU W0,W2,W0");
         store_pair_w0(c);
     } else {
-        move_byte_to_dword(l, "WREG2", left_operand_signed(c.a));
+        move_byte_to_dword(l, "WREG2", Move_signs{left_operand_signed(c.a), false});
         load_dword_constant(c.a.right, "WREG0");
         emit_product_sequence();
         store_pair_w0(c);
@@ -189,14 +189,14 @@ void constant_by_word_to_dword(const Call& c) {
     if (v == 0) {
         load_dword_constant("0", d);
     } else if (v == 1) {
-        move_word_to_dword(r, d, right_operand_signed(c.a));
+        move_word_to_dword(r, d, Move_signs{right_operand_signed(c.a), dest_operand_signed(c.a)});
     } else if (v <= 0xFFFF) {
         load_word_constant(number(v), "WREG2");
         move_word_to_word(r, "WREG0");
         emit_instruction("Mul.UU W0,W2,W0");
         store_pair_w0(c);
     } else {
-        move_word_to_dword(r, "WREG2", right_operand_signed(c.a));
+        move_word_to_dword(r, "WREG2", Move_signs{right_operand_signed(c.a), false});
         load_dword_constant(c.a.left, "WREG0");
         emit_product_sequence();
         store_pair_w0(c);

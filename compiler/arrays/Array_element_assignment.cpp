@@ -159,7 +159,7 @@ bool assign_from_element(const Destination& d, Array_kind source, const Value_re
     array_dispatch::call_load_member(source, row.load, source_array, *index, *row.reg, 0,
                                      source == Array_kind::float_array ? d.is_signed : 0,
                                      right.is_signed);
-    if (prefix != '\0') apply_prefix_in_place(prefix, row.sign, *row.reg, 0);
+    if (prefix != '\0') apply_prefix_in_place(prefix, row.sign, *row.reg, 0, false);
     store(needs_wide_sign(d.kind, narrow, prefix) ? after_sign(d, prefix) : d,
           d.index_in_w13 ? row.store_after_expression : row.store_otherwise, *row.reg, 0);
     return true;
@@ -322,16 +322,18 @@ bool assign_value(const Destination& d, const Value_record& right, char prefix) 
     }
     if (needs_wide_sign(d.kind, type == type_byte || type == type_word, prefix)) {
         const std::string& wide = d.kind == Array_kind::dword ? w2_register : w0_register;
-        apply_prefix(prefix, operand_kind(type), K::dword, {source, bit, wide, 0});
+        apply_prefix(prefix, operand_kind(type), K::dword,
+                     {source, bit, wide, 0, right.is_signed, false});
         store(after_sign(d, prefix), S::dword, wide, 0);
         return true;
     }
     const std::string& reg = *road->sign_register;
     if (road->sign_in_place) {
         road->plain_move(source, reg);
-        apply_prefix_in_place(prefix, road->sign_kind, reg, 0);
+        apply_prefix_in_place(prefix, road->sign_kind, reg, 0, false);
     } else {
-        apply_prefix(prefix, operand_kind(type), road->sign_kind, {source, bit, reg, 0});
+        apply_prefix(prefix, operand_kind(type), road->sign_kind,
+                     {source, bit, reg, 0, right.is_signed, false});
         if (road->sign_then != nullptr) road->sign_then(reg, reg);
     }
     store(d, road->signed_store, reg, 0);

@@ -143,10 +143,12 @@ void store_element(const std::array<Element_store_row, 4>& table, const Destinat
 }
 
 // "-" or "~" applied in place to the destination, or to W0 as the element type.
-void apply_sign_in_place(char prefix, Type_code type, const std::string& dest, std::uint8_t bit) {
+void apply_sign_in_place(char prefix, Type_code type, const std::string& dest, std::uint8_t bit,
+                         bool dest_signed) {
     if (prefix == '\0') return;
     if (const std::optional<Prefix_kind> kind = value_kind(type))
-        apply_prefix_in_place(prefix, *kind, dest, *kind == Prefix_kind::bit ? bit : 0);
+        apply_prefix_in_place(prefix, *kind, dest, *kind == Prefix_kind::bit ? bit : 0,
+                              dest_signed);
 }
 
 void refuse_command(const std::string& name) {
@@ -164,7 +166,7 @@ using Value_compiler =
 void compile_value_road(const Destination& d, char prefix, const Value_compiler& compile_value) {
     if (!d.is_element) {
         if (!compile_value(d.type, d.text, d.bit)) return;
-        apply_sign_in_place(prefix, d.type, d.text, d.bit);
+        apply_sign_in_place(prefix, d.type, d.text, d.bit, d.is_signed != 0);
         check_statement_end();
         return;
     }
@@ -172,7 +174,7 @@ void compile_value_road(const Destination& d, char prefix, const Value_compiler&
     const bool keep_w13 = d.index.kind == index_expression;
     if (keep_w13) emit_instruction("Push.w W13");
     if (!compile_value(element, w0_register, 0)) return;
-    apply_sign_in_place(prefix, element, w0_register, 0);
+    apply_sign_in_place(prefix, element, w0_register, 0, false);
     if (keep_w13) emit_instruction("Pop.w W13");
     store_element(value_element_stores, d, w0_register);
     check_statement_end();
@@ -188,7 +190,7 @@ void compile_lookup_into_element(const Destination& d, char prefix, const std::s
     const bool compiled = compile_function_assignment(name, d.is_signed, element, w0_register, 0);
     defer_table_read_skip(false);
     if (!compiled) return;
-    apply_sign_in_place(prefix, element, w0_register, 0);
+    apply_sign_in_place(prefix, element, w0_register, 0, false);
     if (keep_w13) emit_instruction("Pop.w W13");
     store_element(value_element_stores, d, w0_register);
     if (table_read_skip_open()) {
@@ -229,7 +231,7 @@ void compile_fixed_point_road(const Destination& d, char prefix) {
     }
     builtin_to_fix8_8(d.text);
     if (line_has_error != 0) return;
-    apply_sign_in_place(prefix, d.type, d.text, d.bit);
+    apply_sign_in_place(prefix, d.type, d.text, d.bit, d.is_signed != 0);
 }
 
 // A user macro whose result is the source; its name has been read. A complement of a float
@@ -276,32 +278,26 @@ Scalar_store scalar_store_for(Type_code type) {
 // element is computed into a register first.
 // operands: the count of the pre-scan made from the scan position, which the expression's
 // compile takes as its own; 0 when the position has moved since.
+// A scalar destination is written by the sign it holds (a view's own); the registers an
+// element is computed into hold none.
 void compile_expression_road(const Destination& d, std::int32_t operands) {
-    const auto compile = [operands](Type_code type, const std::string& name, std::uint8_t bit) {
+    const auto compile = [operands](Type_code type, const std::string& name, std::uint8_t bit,
+                                    bool dest_signed) {
         if (operands > 0)
-            compile_prescanned_expression(type, name, bit, operands);
+            compile_prescanned_expression(type, name, bit, operands, dest_signed);
         else
-            compile_expression(type, name, bit);
+            compile_expression(type, name, bit, dest_signed);
     };
-    const Type_code working = working_type();
-    const bool integer_destination =
-        d.type == type_byte || d.type == type_word || d.type == type_dword;
-    if (!d.is_element && (working == type_float || working == type_double) && integer_destination &&
-        (d.is_signed != 0) != is_symbol_signed(d.text)) {
-        // Written through a view of another sign: the real result, in W0 on, is converted by
-        // the view's sign, which the expression's own store into the name would not know.
-        compile(working, w0_register, 0);
-        scalar_store_for(d.type)('\0', d.text, d.bit, d.is_signed, w0_register, working, true, 0);
-    } else if (!d.is_element) {
-        compile(d.type, d.text, d.bit);
+    if (!d.is_element) {
+        compile(d.type, d.text, d.bit, d.is_signed != 0);
     } else if (d.type == type_dword_array) {
-        compile(type_dword, w2_register, 0);
+        compile(type_dword, w2_register, 0, false);
         store_element(expression_element_stores, d, w2_register);
     } else if (d.type == type_float_array) {
-        compile(type_float, w0_register, 0);
+        compile(type_float, w0_register, 0, false);
         store_element(expression_element_stores, d, w0_register);
     } else {
-        compile(type_word, w0_register, 0);
+        compile(type_word, w0_register, 0, false);
         store_element(expression_element_stores, d, w0_register);
     }
     check_statement_end();

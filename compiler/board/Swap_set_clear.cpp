@@ -34,7 +34,8 @@ struct Operand {
     std::string item; // as read, for messages
     std::string text; // as the generators take it
     std::uint8_t bit = 0;
-    std::uint32_t aux = 0; // element count, or a string's bytes with its terminator
+    std::uint32_t aux = 0;  // element count, or a string's bytes with its terminator
+    bool is_signed = false; // as the value holds it (a view's own)
 };
 
 // Peeks the operand: a user macro there is refused (reported).
@@ -54,6 +55,7 @@ std::optional<Operand> read_operand() {
     operand.text = value.text;
     operand.bit = static_cast<std::uint8_t>(value.aux & 0xFF);
     operand.aux = static_cast<std::uint32_t>(value.aux);
+    operand.is_signed = value.is_signed;
     return operand;
 }
 
@@ -100,19 +102,19 @@ void emit_integer_swap(const Operand& a, Swap_kind ka, const Operand& b, Swap_ki
     switch (ka) {
     case K::byte:
         if (kb == K::byte) emit_swap_byte_byte(a.text, b.text);
-        if (kb == K::word) emit_swap_byte_word(a.text, b.text);
-        if (kb == K::dword) emit_swap_byte_dword(a.text, b.text);
+        if (kb == K::word) emit_swap_byte_word(a.text, a.is_signed, b.text, b.is_signed);
+        if (kb == K::dword) emit_swap_byte_dword(a.text, a.is_signed, b.text, b.is_signed);
         if (kb == K::bit) emit_swap_byte_bit(a.text, b.text, b.bit);
         break;
     case K::word:
-        if (kb == K::byte) emit_swap_word_byte(a.text, b.text);
+        if (kb == K::byte) emit_swap_word_byte(a.text, a.is_signed, b.text, b.is_signed);
         if (kb == K::word) emit_swap_word_word(a.text, b.text);
-        if (kb == K::dword) emit_swap_word_dword(a.text, b.text);
+        if (kb == K::dword) emit_swap_word_dword(a.text, a.is_signed, b.text, b.is_signed);
         if (kb == K::bit) emit_swap_word_bit(a.text, b.text, b.bit);
         break;
     case K::dword:
-        if (kb == K::byte) emit_swap_dword_byte(a.text, b.text);
-        if (kb == K::word) emit_swap_dword_word(a.text, b.text);
+        if (kb == K::byte) emit_swap_dword_byte(a.text, a.is_signed, b.text, b.is_signed);
+        if (kb == K::word) emit_swap_dword_word(a.text, a.is_signed, b.text, b.is_signed);
         if (kb == K::dword) emit_swap_dword_dword(a.text, b.text);
         if (kb == K::bit) emit_swap_dword_bit(a.text, b.text, b.bit);
         break;

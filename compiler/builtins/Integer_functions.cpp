@@ -144,13 +144,15 @@ std::optional<Type_code> load_operand_by_rule(const Operand_rule& rule, const Va
     const std::string& text = operand.text;
     if (is_array_type(operand.type)) {
         load_array_element(operand.type, width, dst, operand.is_signed ? 1 : 0);
-        apply_prefix_in_place(sign, dest, dst, 0);
+        apply_prefix_in_place(sign, dest, dst, 0, false);
     } else if (operand.type == type_int_constant || operand.type == type_float_constant) {
-        if (!apply_prefix(sign, Prefix_kind::constant, dest, {text, 0, dst, 0, operand.is_signed}))
+        if (!apply_prefix(sign, Prefix_kind::constant, dest,
+                          {text, 0, dst, 0, operand.is_signed, false}))
             load_constant(width, text, dst);
     } else {
         const Prefix_kind source = *value_kind(operand.type);
-        const Prefix_operands operands{text, operand_bit(operand), dst, 0, operand.is_signed};
+        const Prefix_operands operands{text, operand_bit(operand), dst,
+                                       0,    operand.is_signed,    false};
         if (!apply_prefix(sign, source, dest, operands)) move_value(source, dest, operands);
     }
     return width;
@@ -197,8 +199,8 @@ const Root_routine* load_root_operand(const Value_record& operand, char sign) {
 // The angle's low byte into W0 with its sign; false after a refusal.
 bool load_angle_operand(const Value_record& operand, char sign) {
     if (operand.type == type_bit) {
-        const Prefix_operands operands{
-            operand.text, operand_bit(operand), {}, 0, operand.is_signed};
+        const Prefix_operands operands{operand.text, operand_bit(operand), {}, 0, operand.is_signed,
+                                       false};
         if (!apply_prefix(sign, Prefix_kind::bit, Prefix_kind::acc, operands))
             move_bit_to_w0(operands.source, operands.source_bit);
         return true;

@@ -116,7 +116,8 @@ void emit_load(const Compare_value& v, const Difference_load& load) {
         if (keep_w0)
             load_byte_to_wreg_ze(v.text, target);
         else
-            move_byte_to_word(v.text, target, false); // the kind is the unsigned byte's
+            move_byte_to_word(v.text, target,
+                              Move_signs{false, false}); // the kind is the unsigned byte's
         return;
     case Difference_kind::signed_byte:
         if (keep_w0)

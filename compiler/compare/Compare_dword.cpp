@@ -187,10 +187,10 @@ void load(const Operand& x, const Load& load) {
     }
     switch (x.kind) {
     case Compare_kind::bt:
-        move_byte_to_dword(x.text, pair, x.is_signed);
+        move_byte_to_dword(x.text, pair, Move_signs{x.is_signed, false});
         break;
     case Compare_kind::wd:
-        move_word_to_dword(x.text, pair, x.is_signed);
+        move_word_to_dword(x.text, pair, Move_signs{x.is_signed, false});
         break;
     case Compare_kind::bi:
         move_bit_to_dword(x.text, x.bit, pair);

@@ -79,9 +79,15 @@ bool decided(const Compare_value_row& row, const Member_arguments& a, bool& resu
 
 // ---- Jump, constant pair, mirror ----
 
+// The jump member takes the operands with their signs, to the local label.
 void jump_body(const Compare_value_row& row, const Member_arguments& a) {
-    call_member(compare_value_jump_key(row),
-                Member_arguments{a.left, a.left_bit, a.right, a.right_bit, "", 0, "1f"});
+    Member_arguments jump = a;
+    jump.dest.clear();
+    jump.dest_bit = 0;
+    jump.label = "1f";
+    jump.mode = 0;
+    jump.dest_signed = false;
+    call_member(compare_value_jump_key(row), jump);
     emit_compare_value_tail();
 }
 

@@ -279,7 +279,57 @@ const char* double_routine_of_signed_unit(const std::string& dst) {
     return into_unsigned_variable(dst) ? "___fixunsdfsi" : "___fixdfsi";
 }
 
+// The same with the sign the destination holds given (a view's own).
+bool into_unsigned_variable(const std::string& dst, bool dest_signed) {
+    if (dest_signed) return false;
+    const int category = get_symbol_category(dst);
+    return category == category_variable || category == category_alias;
+}
+
+const char* float_routine_of_signed_unit(const std::string& dst, bool dest_signed) {
+    return into_unsigned_variable(dst, dest_signed) ? "___fixunssfsi" : "___fixsfsi";
+}
+
+const char* double_routine_of_signed_unit(const std::string& dst, bool dest_signed) {
+    return into_unsigned_variable(dst, dest_signed) ? "___fixunsdfsi" : "___fixdfsi";
+}
+
 } // namespace
+
+void convert_float_to_byte_signed(const std::string& src, const std::string& dst,
+                                  bool dest_signed) {
+    convert_through_routine(move_float_to_float, src,
+                            float_routine_of_signed_unit(dst, dest_signed), move_byte_to_byte, dst);
+}
+void convert_float_to_word_signed(const std::string& src, const std::string& dst,
+                                  bool dest_signed) {
+    convert_through_routine(move_float_to_float, src,
+                            float_routine_of_signed_unit(dst, dest_signed), move_word_to_word, dst);
+}
+void convert_float_to_dword_signed(const std::string& src, const std::string& dst,
+                                   bool dest_signed) {
+    convert_through_routine(move_float_to_float, src,
+                            float_routine_of_signed_unit(dst, dest_signed), move_dword_to_dword,
+                            dst);
+}
+void convert_double_to_byte_signed(const std::string& src, const std::string& dst,
+                                   bool dest_signed) {
+    convert_through_routine(move_double_to_double, src,
+                            double_routine_of_signed_unit(dst, dest_signed), move_byte_to_byte,
+                            dst);
+}
+void convert_double_to_word_signed(const std::string& src, const std::string& dst,
+                                   bool dest_signed) {
+    convert_through_routine(move_double_to_double, src,
+                            double_routine_of_signed_unit(dst, dest_signed), move_word_to_word,
+                            dst);
+}
+void convert_double_to_dword_signed(const std::string& src, const std::string& dst,
+                                    bool dest_signed) {
+    convert_through_routine(move_double_to_double, src,
+                            double_routine_of_signed_unit(dst, dest_signed), move_dword_to_dword,
+                            dst);
+}
 
 void convert_float_to_byte_signed(const std::string& src, const std::string& dst) {
     convert_through_routine(move_float_to_float, src, float_routine_of_signed_unit(dst),

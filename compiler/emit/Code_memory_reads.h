@@ -29,6 +29,20 @@ void reject_psv_label_to_double(const std::string& label, const std::string& dst
 void convert_float_to_byte_signed(const std::string& src, const std::string& dst);
 void convert_float_to_word_signed(const std::string& src, const std::string& dst);
 void convert_float_to_dword_signed(const std::string& src, const std::string& dst);
+// A signed unit's float or double into an integer destination holding dest_signed (a view's
+// own sign): an unsigned variable converts from 0 up by the unsigned routine, which sends a
+// negative value on through the signed one; a signed destination, a register or an element's
+// address by the signed routine.
+void convert_float_to_byte_signed(const std::string& src, const std::string& dst, bool dest_signed);
+void convert_float_to_word_signed(const std::string& src, const std::string& dst, bool dest_signed);
+void convert_float_to_dword_signed(const std::string& src, const std::string& dst,
+                                   bool dest_signed);
+void convert_double_to_byte_signed(const std::string& src, const std::string& dst,
+                                   bool dest_signed);
+void convert_double_to_word_signed(const std::string& src, const std::string& dst,
+                                   bool dest_signed);
+void convert_double_to_dword_signed(const std::string& src, const std::string& dst,
+                                    bool dest_signed);
 void convert_byte_to_float_signed(const std::string& src, const std::string& dst);
 // The sign src holds: the value's own sign where its caller has it (value_signed: the value
 // worked out into a temporary, a view of a variable), else a variable's or element's declared

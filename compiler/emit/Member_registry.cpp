@@ -221,6 +221,16 @@ void call_operator_member(const Member_key& key, const std::string& left, const 
     call_member(key, operator_arguments(left, right, dest));
 }
 
+void call_operator_member(const Member_key& key, const std::string& left, const std::string& right,
+                          const std::string& dest, Member_signs signs) {
+    Member_arguments arguments = operator_arguments(left, right, dest);
+    arguments.signs_given = true;
+    arguments.left_signed = signs.left;
+    arguments.right_signed = signs.right;
+    arguments.dest_signed = signs.dest;
+    call_member(key, arguments);
+}
+
 void call_operator_member(std::string_view name, const std::string& left, const std::string& right,
                           const std::string& dest) {
     call_member(name, operator_arguments(left, right, dest));

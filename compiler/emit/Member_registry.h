@@ -92,7 +92,17 @@ inline void call_member(const char* name, const Member_arguments& arguments) {
     call_member(std::string_view(name), arguments);
 }
 
-// The operator-generator call: (left, right, dest) with bit numbers 0.
+// The signs the operands of an operator-generator call hold.
+struct Member_signs {
+    bool left = false;
+    bool right = false;
+    bool dest = false;
+};
+
+// The operator-generator call: (left, right, dest) with bit numbers 0, and the operands' signs
+// where the caller holds their values; without them a member reads the names' declarations.
+void call_operator_member(const Member_key& key, const std::string& left, const std::string& right,
+                          const std::string& dest, Member_signs signs);
 void call_operator_member(const Member_key& key, const std::string& left, const std::string& right,
                           const std::string& dest);
 inline void call_operator_member(const Member_name& name, const std::string& left,

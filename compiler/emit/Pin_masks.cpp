@@ -88,7 +88,10 @@ void emit_dword_xor_4294967295(const std::string& var) {
 }
 
 void emit_step_by_element_size(const std::string& var, std::uint8_t width, std::uint8_t kind) {
-    const Type_code type = resolve_value(1, var).type;
+    const Value_record value = resolve_value(1, var);
+    const Type_code type = value.type;
+    // The variable steps by a constant, keeping its own sign.
+    const Member_signs signs{value.is_signed, false, value.is_signed};
     const char* step = width == 8    ? "1"
                        : width == 16 ? "2"
                        : width == 32 ? "4"
@@ -99,15 +102,15 @@ void emit_step_by_element_size(const std::string& var, std::uint8_t width, std::
     switch (type) {
     case type_byte:
         call_operator_member(up ? member_key("ADD__BT__NM__BT") : member_key("SUB__BT__NM__BT"),
-                             var, step, var);
+                             var, step, var, signs);
         break;
     case type_word:
         call_operator_member(up ? member_key("ADD__WD__NM__WD") : member_key("SUB__WD__NM__WD"),
-                             var, step, var);
+                             var, step, var, signs);
         break;
     case type_dword:
         call_operator_member(up ? member_key("ADD__DW__NM__DW") : member_key("SUB__DW__NM__DW"),
-                             var, step, var);
+                             var, step, var, signs);
         break;
     default:
         break;

@@ -49,20 +49,33 @@ std::string spare_register(std::initializer_list<Span> operands) {
     return "WREG14";
 }
 
-using Byte_move = void (*)(const std::string&, const std::string&);
+using Byte_move = void (*)(const std::string&, const std::string&, Move_signs);
 
 // held's low byte is saved, other moved into held by `move`, the saved byte stored into other.
 // The byte is saved in W1, except where the move would overwrite W1: a far store loads its
 // pointer there, and a signed byte widened into a dword builds the high word there.
+// signs: other's (the source of the move) and held's.
 void exchange_through_saved_byte(const std::string& held, int held_bytes, const std::string& other,
-                                 Byte_move move) {
+                                 Move_signs signs, Byte_move move) {
     const bool w1_overwritten = reaches_far({held, held_bytes}) || reaches_far({other, 1}) ||
-                                (held_bytes == 4 && is_symbol_signed(other));
+                                (held_bytes == 4 && signs.source);
     const std::string saved =
         w1_overwritten ? spare_register({{held, held_bytes}, {other, 1}}) : "WREG1";
     move_byte_to_byte(held, saved);
-    move(other, held);
+    move(other, held, signs);
     move_byte_to_byte(saved, other);
+}
+
+void byte_to_byte(const std::string& src, const std::string& dst, Move_signs) {
+    move_byte_to_byte(src, dst);
+}
+
+void byte_to_word(const std::string& src, const std::string& dst, Move_signs signs) {
+    move_byte_to_word(src, dst, signs);
+}
+
+void byte_to_dword(const std::string& src, const std::string& dst, Move_signs signs) {
+    move_byte_to_dword(src, dst, signs);
 }
 
 // The bit exchanged with the low byte of an operand through W0 by three exclusive-ors, the
@@ -89,19 +102,21 @@ void exchange_bit_with_low_byte(const std::string& bitvar, std::uint8_t bit, con
 } // namespace
 
 void emit_swap_byte_byte(const std::string& a, const std::string& b) {
-    exchange_through_saved_byte(a, 1, b, move_byte_to_byte);
+    exchange_through_saved_byte(a, 1, b, {}, byte_to_byte);
 }
 
 void emit_swap_byte_bit(const std::string& byte, const std::string& bitvar, std::uint8_t bit) {
     exchange_bit_with_low_byte(bitvar, bit, byte, 1, {});
 }
 
-void emit_swap_byte_word(const std::string& byte, const std::string& word) {
-    exchange_through_saved_byte(word, 2, byte, move_byte_to_word);
+void emit_swap_byte_word(const std::string& byte, bool byte_signed, const std::string& word,
+                         bool word_signed) {
+    exchange_through_saved_byte(word, 2, byte, {byte_signed, word_signed}, byte_to_word);
 }
 
-void emit_swap_byte_dword(const std::string& byte, const std::string& dword) {
-    exchange_through_saved_byte(dword, 4, byte, move_byte_to_dword);
+void emit_swap_byte_dword(const std::string& byte, bool byte_signed, const std::string& dword,
+                          bool dword_signed) {
+    exchange_through_saved_byte(dword, 4, byte, {byte_signed, dword_signed}, byte_to_dword);
 }
 
 void emit_swap_bit_byte(const std::string& bitvar, std::uint8_t bit, const std::string& byte) {
@@ -125,8 +140,9 @@ void emit_swap_bit_dword(const std::string& bitvar, std::uint8_t bit, const std:
     exchange_bit_with_low_byte(bitvar, bit, dword, 4, {parts.byte1, parts.word1, parts.byte3});
 }
 
-void emit_swap_word_byte(const std::string& word, const std::string& byte) {
-    emit_swap_byte_word(byte, word);
+void emit_swap_word_byte(const std::string& word, bool word_signed, const std::string& byte,
+                         bool byte_signed) {
+    emit_swap_byte_word(byte, byte_signed, word, word_signed);
 }
 
 void emit_swap_word_bit(const std::string& word, const std::string& bitvar, std::uint8_t bit) {
@@ -140,22 +156,25 @@ void emit_swap_word_word(const std::string& a, const std::string& b) {
 }
 
 // The dword takes the word widened as an assignment widens it, by the sign of either.
-void emit_swap_word_dword(const std::string& word, const std::string& dword) {
+void emit_swap_word_dword(const std::string& word, bool word_signed, const std::string& dword,
+                          bool dword_signed) {
     emit_push_word(dword);
-    move_word_to_dword(word, dword);
+    move_word_to_dword(word, dword, {word_signed, dword_signed});
     emit_pop_word(word);
 }
 
-void emit_swap_dword_byte(const std::string& dword, const std::string& byte) {
-    emit_swap_byte_dword(byte, dword);
+void emit_swap_dword_byte(const std::string& dword, bool dword_signed, const std::string& byte,
+                          bool byte_signed) {
+    emit_swap_byte_dword(byte, byte_signed, dword, dword_signed);
 }
 
 void emit_swap_dword_bit(const std::string& dword, const std::string& bitvar, std::uint8_t bit) {
     emit_swap_bit_dword(bitvar, bit, dword);
 }
 
-void emit_swap_dword_word(const std::string& dword, const std::string& word) {
-    emit_swap_word_dword(word, dword);
+void emit_swap_dword_word(const std::string& dword, bool dword_signed, const std::string& word,
+                          bool word_signed) {
+    emit_swap_word_dword(word, word_signed, dword, dword_signed);
 }
 
 void emit_swap_dword_dword(const std::string& a, const std::string& b) {

@@ -310,7 +310,7 @@ void convert_float_to_qword_by_sign(const std::string& src, const std::string& d
     emit_call(routine);
     // The routine's 32-bit result is widened by the destination's signedness, which chose it.
     if (!is_signed) {
-        move_dword_to_qword("WREG0", dst);
+        move_dword_to_qword("WREG0", dst, false);
     } else if (is_w_register(get_operand_address(dst))) {
         const std::int32_t d = get_operand_address(dst);
         move_dword_to_dword("WREG0", dst);

@@ -277,10 +277,11 @@ void move_bit_to_word(const std::string& var, std::uint8_t bit, const std::strin
     if (bit >= 8 && get_operand_address(var) == indirect) {
         move_word_to_word(var, "WREG0");
     } else if (bit >= 8) {
-        move_byte_to_word(var + "H", "WREG0");
+        // One bit is kept of the byte, so either extension serves: by zeros.
+        move_byte_to_word(var + "H", "WREG0", Move_signs{false, false});
         shift = bit - 8;
     } else {
-        move_byte_to_word(var, "WREG0");
+        move_byte_to_word(var, "WREG0", Move_signs{false, false});
     }
     if (shift == 1)
         emit_instruction("Lsr.w W0,W0");
@@ -435,10 +436,10 @@ void convert_bit_to_double(const std::string& var, std::uint8_t bit, const std::
 
 void load_immediate_to_float(const std::string& text, const std::string& dst) {
     if (current_pass == 4) load_immediate_to_word(text, "WREG0");
-    convert_word_to_float("WREG0", dst);
+    convert_word_to_float("WREG0", dst, false);
 }
 
 void load_immediate_to_double(const std::string& text, const std::string& dst) {
     if (current_pass == 4) load_immediate_to_word(text, "WREG0");
-    convert_word_to_double("WREG0", dst);
+    convert_word_to_double("WREG0", dst, false);
 }

@@ -97,7 +97,7 @@ void classify_single_operand(Index_reader reader, int mode, const std::string& i
         // Compiled, the float's integer value is the index, in the register; read only, it
         // stays a float index, which no element member takes as it is.
         if (reader == Index_reader::parse && mode == 2) {
-            convert_float_to_word(v.text, index_register);
+            convert_float_to_word_by_sign(v.text, index_register, false);
             r.kind = index_expression;
             r.text = index_register;
         } else {
@@ -159,7 +159,7 @@ void classify_signed_operand(Index_reader reader, int mode, const std::string& i
         if (reader == Index_reader::parse && mode == 2) {
             const int end = scan_pos;
             scan_pos = start;
-            compile_expression(type_word, index_register, 0);
+            compile_expression(type_word, index_register, 0, false);
             if (scan_pos < end) scan_pos = end;
         }
         r = Array_index_record{index_register, index_expression, 0};
@@ -190,7 +190,7 @@ Array_index_record read_array_index(Index_reader reader, int mode, std::uint8_t 
             if (reader == Index_reader::scan) index_part_count = parts;
             if (parts > 6) report_error_pass3(error_code::index_too_complex);
             if (reader == Index_reader::parse && mode == 2) {
-                compile_expression(type_word, index_register, 0);
+                compile_expression(type_word, index_register, 0, false);
             } else {
                 scan_pos = prescan_end_pos;
             }

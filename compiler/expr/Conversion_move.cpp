@@ -29,17 +29,17 @@ struct Move_cell {
 
 using Ops = const Prefix_operands&;
 
-// The source's sign as its value holds it (a part view's own), else as declared.
+// The source's sign as its value holds it (a part view's own).
 bool source_sign(Ops o) {
-    return o.source_signed ? *o.source_signed : is_symbol_signed(o.source);
+    return o.source_signed;
 }
 
 // clang-format off
 const std::array<Move_cell, 36> move_cells = {{
     {K::byte, K::byte, [](Ops o) { move_byte_to_byte(o.source, o.dest); }},
-    {K::byte, K::word, [](Ops o) { move_byte_to_word(o.source, o.dest, source_sign(o)); },
+    {K::byte, K::word, [](Ops o) { move_byte_to_word(o.source, o.dest, {source_sign(o), o.dest_signed}); },
                        [](Ops o) { move_byte_to_word_signed(o.source, o.dest, source_sign(o)); }},
-    {K::byte, K::dword, [](Ops o) { move_byte_to_dword(o.source, o.dest, source_sign(o)); },
+    {K::byte, K::dword, [](Ops o) { move_byte_to_dword(o.source, o.dest, {source_sign(o), o.dest_signed}); },
                         [](Ops o) { move_byte_to_dword_signed(o.source, o.dest, source_sign(o)); }},
     {K::byte, K::bit, [](Ops o) { move_byte_to_bit(o.source, o.dest, o.dest_bit); }},
     {K::byte, K::float32, [](Ops o) { convert_byte_to_float(o.source, o.dest, source_sign(o)); },
@@ -49,7 +49,7 @@ const std::array<Move_cell, 36> move_cells = {{
 
     {K::word, K::byte, [](Ops o) { move_word_to_byte(o.source, o.dest); }},
     {K::word, K::word, [](Ops o) { move_word_to_word(o.source, o.dest); }},
-    {K::word, K::dword, [](Ops o) { move_word_to_dword(o.source, o.dest, source_sign(o)); },
+    {K::word, K::dword, [](Ops o) { move_word_to_dword(o.source, o.dest, {source_sign(o), o.dest_signed}); },
                         [](Ops o) { move_word_to_dword_signed(o.source, o.dest, source_sign(o)); }},
     {K::word, K::bit, [](Ops o) { move_word_to_bit(o.source, o.dest, o.dest_bit); }},
     {K::word, K::float32, [](Ops o) { convert_word_to_float(o.source, o.dest, source_sign(o)); },
@@ -74,22 +74,22 @@ const std::array<Move_cell, 36> move_cells = {{
     {K::bit, K::float32, [](Ops o) { convert_bit_to_float(o.source, o.source_bit, o.dest); }},
     {K::bit, K::float64, [](Ops o) { convert_bit_to_double(o.source, o.source_bit, o.dest); }},
 
-    {K::float32, K::byte, [](Ops o) { convert_float_to_byte(o.source, o.dest); },
-                          [](Ops o) { convert_float_to_byte_signed(o.source, o.dest); }},
-    {K::float32, K::word, [](Ops o) { convert_float_to_word(o.source, o.dest); },
-                          [](Ops o) { convert_float_to_word_signed(o.source, o.dest); }},
-    {K::float32, K::dword, [](Ops o) { convert_float_to_dword(o.source, o.dest); },
-                           [](Ops o) { convert_float_to_dword_signed(o.source, o.dest); }},
+    {K::float32, K::byte, [](Ops o) { convert_float_to_byte_by_sign(o.source, o.dest, o.dest_signed); },
+                          [](Ops o) { convert_float_to_byte_signed(o.source, o.dest, o.dest_signed); }},
+    {K::float32, K::word, [](Ops o) { convert_float_to_word_by_sign(o.source, o.dest, o.dest_signed); },
+                          [](Ops o) { convert_float_to_word_signed(o.source, o.dest, o.dest_signed); }},
+    {K::float32, K::dword, [](Ops o) { convert_float_to_dword_by_sign(o.source, o.dest, o.dest_signed); },
+                           [](Ops o) { convert_float_to_dword_signed(o.source, o.dest, o.dest_signed); }},
     {K::float32, K::bit, [](Ops o) { convert_float_to_bit(o.source, o.dest, o.dest_bit); }},
     {K::float32, K::float32, [](Ops o) { move_float_to_float(o.source, o.dest); }},
     {K::float32, K::float64, [](Ops o) { convert_float_to_double(o.source, o.dest); }},
 
-    {K::float64, K::byte, [](Ops o) { convert_double_to_byte(o.source, o.dest); },
-                          [](Ops o) { convert_double_to_byte_signed(o.source, o.dest); }},
-    {K::float64, K::word, [](Ops o) { convert_double_to_word(o.source, o.dest); },
-                          [](Ops o) { convert_double_to_word_signed(o.source, o.dest); }},
-    {K::float64, K::dword, [](Ops o) { convert_double_to_dword(o.source, o.dest); },
-                           [](Ops o) { convert_double_to_dword_signed(o.source, o.dest); }},
+    {K::float64, K::byte, [](Ops o) { convert_double_to_byte_by_sign(o.source, o.dest, o.dest_signed); },
+                          [](Ops o) { convert_double_to_byte_signed(o.source, o.dest, o.dest_signed); }},
+    {K::float64, K::word, [](Ops o) { convert_double_to_word_by_sign(o.source, o.dest, o.dest_signed); },
+                          [](Ops o) { convert_double_to_word_signed(o.source, o.dest, o.dest_signed); }},
+    {K::float64, K::dword, [](Ops o) { convert_double_to_dword_by_sign(o.source, o.dest, o.dest_signed); },
+                           [](Ops o) { convert_double_to_dword_signed(o.source, o.dest, o.dest_signed); }},
     {K::float64, K::bit, [](Ops o) { convert_double_to_bit(o.source, o.dest, o.dest_bit); }},
     {K::float64, K::float32, [](Ops o) { convert_double_to_float(o.source, o.dest); }},
     {K::float64, K::float64, [](Ops o) { move_double_to_double(o.source, o.dest); }},
@@ -165,12 +165,12 @@ bool apply_prefix(char prefix, Prefix_kind source, Prefix_kind dest,
 }
 
 void apply_prefix_in_place(char prefix, Prefix_kind kind, const std::string& dest,
-                           std::uint8_t dest_bit) {
+                           std::uint8_t dest_bit, bool dest_signed) {
     if (kind == K::acc) {
         apply_prefix(prefix, K::acc, K::acc, {});
         return;
     }
-    apply_prefix(prefix, kind, kind, {dest, dest_bit, dest, dest_bit});
+    apply_prefix(prefix, kind, kind, {dest, dest_bit, dest, dest_bit, dest_signed, dest_signed});
 }
 
 bool convert_move(Type_code src_type, std::uint8_t src_signed, const std::string& src_name,
@@ -184,7 +184,7 @@ bool convert_move(Type_code src_type, std::uint8_t src_signed, const std::string
     if (is_array_type(src_type)) {
         if (!dest) return refuse(dst_name);
         load_element(src_type, dst_signed, dst_type, dst_name, dst_bit);
-        apply_prefix_in_place(prefix, *dest, dst_name, low_byte(dst_bit));
+        apply_prefix_in_place(prefix, *dest, dst_name, low_byte(dst_bit), dst_signed == 1);
         return true;
     }
     const std::optional<K> source = value_kind(src_type);
@@ -192,13 +192,14 @@ bool convert_move(Type_code src_type, std::uint8_t src_signed, const std::string
     if (!dest) return refuse(dst_name);
 
     const Move_cell& cell = cell_for(*source, *dest);
-    const Prefix_operands operands{src_name, low_byte(src_bit), dst_name, low_byte(dst_bit)};
+    const Prefix_operands operands{src_name,          low_byte(src_bit), dst_name,
+                                   low_byte(dst_bit), src_signed == 1,   dst_signed == 1};
     if (cell.signed_form == nullptr) {
         if (!apply_prefix(prefix, *source, *dest, operands)) cell.plain(operands);
         return true;
     }
     const bool either_signed = src_signed == 1 || dst_signed == 1;
     (either_signed ? cell.signed_form : cell.plain)(operands);
-    apply_prefix_in_place(prefix, *dest, dst_name, low_byte(dst_bit));
+    apply_prefix_in_place(prefix, *dest, dst_name, low_byte(dst_bit), dst_signed == 1);
     return true;
 }

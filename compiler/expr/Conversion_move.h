@@ -34,4 +34,4 @@ bool apply_prefix(char prefix, Prefix_kind source, Prefix_kind dest,
 // The prefix applied to a destination in place: the member from its kind to itself, with the
 // destination (and its bit) as both operands; negate_acc or complement_acc for acc.
 void apply_prefix_in_place(char prefix, Prefix_kind kind, const std::string& dest,
-                           std::uint8_t dest_bit);
+                           std::uint8_t dest_bit, bool dest_signed);

@@ -27,11 +27,13 @@ namespace {
 
 using K = Prefix_kind;
 
-// The destination of one argument. acc is W0, whose name is not used.
+// The destination of one argument. acc is W0, whose name is not used. The commands load
+// into registers and the compiler's own variables, which hold no sign.
 struct Destination {
     Type_code type;
     const std::string& name;
     std::uint8_t bit;
+    bool is_signed = false;
 };
 
 // The resolved operand the rows read, copied before any generator resolves another.
@@ -59,20 +61,20 @@ bool load_integer_constant(char prefix, const std::string& s, const Destination&
     switch (d.type) {
     case type_byte:
         if (prefix == '\0') load_byte_constant(value, d.name);
-        apply_prefix(prefix, K::constant, K::byte, {low, 0, d.name, 0});
+        apply_prefix(prefix, K::constant, K::byte, {low, 0, d.name, 0, false, d.is_signed});
         return true;
     case type_word:
         if (prefix == '\0') load_word_constant(value, d.name);
-        apply_prefix(prefix, K::constant, K::word, {value, 0, d.name, 0});
+        apply_prefix(prefix, K::constant, K::word, {value, 0, d.name, 0, false, d.is_signed});
         return true;
     case type_dword:
         if (prefix == '\0') load_dword_constant(value, d.name);
-        apply_prefix(prefix, K::constant, K::dword, {value, 0, d.name, 0});
+        apply_prefix(prefix, K::constant, K::dword, {value, 0, d.name, 0, false, d.is_signed});
         return true;
     case type_bit:
         // A bit takes bit 0 of the value, as every other way into a bit does.
         if (prefix == '\0') load_bit_constant((v & 1u) != 0 ? "1" : "0", d.name, d.bit);
-        apply_prefix(prefix, K::constant, K::bit, {low, 0, d.name, d.bit});
+        apply_prefix(prefix, K::constant, K::bit, {low, 0, d.name, d.bit, false, d.is_signed});
         return true;
     case type_wreg:
         if (prefix == '\0') load_byte_constant_to_w0(low);
@@ -84,7 +86,7 @@ bool load_integer_constant(char prefix, const std::string& s, const Destination&
             return true;
         }
         if (prefix == '\0') load_float_constant(s, d.name);
-        apply_prefix(prefix, K::constant, K::float32, {s, 0, d.name, 0});
+        apply_prefix(prefix, K::constant, K::float32, {s, 0, d.name, 0, false, d.is_signed});
         return true;
     case type_double:
         if (prefix == '~') {
@@ -92,7 +94,7 @@ bool load_integer_constant(char prefix, const std::string& s, const Destination&
             return true;
         }
         if (prefix == '\0') load_double_constant(s, d.name);
-        apply_prefix(prefix, K::constant, K::float64, {s, 0, d.name, 0});
+        apply_prefix(prefix, K::constant, K::float64, {s, 0, d.name, 0, false, d.is_signed});
         return true;
     default:
         return true;
@@ -152,16 +154,16 @@ bool load_variable_to_accumulator(char prefix, K source, const Source& s) {
             convert_float_to_wreg_signed(s.text);
             break;
         default:
-            convert_double_to_word(s.text, "WREG0");
+            convert_double_to_word_by_sign(s.text, "WREG0", false);
             break;
         }
         return true;
     }
     // The negate family has no double member into the accumulator: a word in W0 serves.
     if (source == K::float64)
-        apply_prefix(prefix, K::float64, K::word, {s.text, 0, "WREG0", 0});
+        apply_prefix(prefix, K::float64, K::word, {s.text, 0, "WREG0", 0, s.is_signed != 0, false});
     else
-        apply_prefix(prefix, source, K::acc, {s.text, s.bit, "", 0});
+        apply_prefix(prefix, source, K::acc, {s.text, s.bit, "", 0, s.is_signed != 0, false});
     return true;
 }
 
@@ -182,7 +184,7 @@ bool load_variable(char prefix, K source, const Source& s, const Destination& d)
         }
         if (source == K::bit && *dest == K::float64) return refuse(s.text);
     }
-    const Prefix_operands operands{s.text, s.bit, d.name, d.bit, s.is_signed != 0};
+    const Prefix_operands operands{s.text, s.bit, d.name, d.bit, s.is_signed != 0, d.is_signed};
     if (prefix == '\0')
         move_value(source, *dest, operands);
     else
@@ -195,27 +197,27 @@ bool load_label(char prefix, const Source& s, const Destination& d) {
     switch (d.type) {
     case type_byte:
         move_label_to_byte(s.text, d.name);
-        apply_prefix_in_place(prefix, K::byte, d.name, 0);
+        apply_prefix_in_place(prefix, K::byte, d.name, 0, d.is_signed);
         return true;
     case type_word:
         move_label_to_word(s.text, d.name);
-        apply_prefix_in_place(prefix, K::word, d.name, 0);
+        apply_prefix_in_place(prefix, K::word, d.name, 0, d.is_signed);
         return true;
     case type_dword:
         move_label_to_dword(s.text, d.name);
-        apply_prefix_in_place(prefix, K::dword, d.name, 0);
+        apply_prefix_in_place(prefix, K::dword, d.name, 0, d.is_signed);
         return true;
     case type_float:
         reject_label_to_float(s.text, d.name);
-        apply_prefix_in_place(prefix, K::float32, d.name, 0);
+        apply_prefix_in_place(prefix, K::float32, d.name, 0, d.is_signed);
         return true;
     case type_double:
         reject_label_to_double(s.text, d.name);
-        apply_prefix_in_place(prefix, K::float64, d.name, 0);
+        apply_prefix_in_place(prefix, K::float64, d.name, 0, d.is_signed);
         return true;
     case type_wreg:
         emit_w0_mov_byte_literal(s.text);
-        apply_prefix_in_place(prefix, K::acc, "", 0);
+        apply_prefix_in_place(prefix, K::acc, "", 0, false);
         return true;
     case type_bit:
         return refuse(s.text);
@@ -227,11 +229,11 @@ bool load_label(char prefix, const Source& s, const Destination& d) {
 // The prefix on a destination that something else has loaded.
 void apply_prefix_to_destination(char prefix, const Destination& d) {
     if (is_accumulator(d)) {
-        apply_prefix_in_place(prefix, K::acc, "", 0);
+        apply_prefix_in_place(prefix, K::acc, "", 0, false);
         return;
     }
     if (const std::optional<K> kind = value_kind(d.type))
-        apply_prefix_in_place(prefix, *kind, d.name, d.bit);
+        apply_prefix_in_place(prefix, *kind, d.name, d.bit, d.is_signed);
 }
 
 // The element of the array named by the current item, at the index that follows it.
@@ -374,7 +376,7 @@ bool load_operand(Type_code dest_type, const std::string& dest_name, std::int32_
             scan_pos = argument_start;
         else if (prefix != '\0')
             scan_pos = sign_pos;
-        compile_expression(d.type, d.name, d.bit);
+        compile_expression(d.type, d.name, d.bit, d.is_signed);
         if (round_paren_pos >= 0) return true;
     } else {
         peek_dotted_item();

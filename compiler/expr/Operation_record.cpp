@@ -144,6 +144,13 @@ void write_target() {
     operation_record.dest.type = operation_record.target_type;
     operation_record.dest.bit = operation_record.target_bit;
     operation_record.dest_kind = kind_letter_of_type(operation_record.target_type);
+    // A float or double result converts into an integer target by the sign the target holds
+    // (a view's own), whatever the operands.
+    const Type_code working = Working_type();
+    const std::int32_t target = operation_record.target_type;
+    if ((working == type_float || working == type_double) &&
+        (target == type_byte || target == type_word || target == type_dword))
+        operation_record.dest.is_signed = operation_record.target_signed;
 }
 
 void write_stack_temporary(const std::string& name) {

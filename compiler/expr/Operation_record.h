@@ -64,6 +64,7 @@ struct Operation_record {
     std::int32_t target_type = 0; // the expression's destination, set per expression
     std::int32_t target_bit = 0;  // the bit of a T destination
     std::string target_name;
+    bool target_signed = false; // the sign the destination holds (a view's own)
     Operand_kind dest_kind = Operand_kind::none;
     Operand_kind right_kind = Operand_kind::none;
     Operand_kind left_kind = Operand_kind::none;

@@ -128,9 +128,10 @@ bool takes_sign(std::int32_t type) {
     }
 }
 
+// dest_signed: the sign the destination holds (a temporary's is its value's).
 void run_sign_member(char sign, std::int32_t source_type, const std::string& source,
-                     std::optional<bool> source_signed, Type_code dest_type,
-                     const std::string& dest) {
+                     bool source_signed, Type_code dest_type, const std::string& dest,
+                     bool dest_signed) {
     const Prefix_row* row =
         find_prefix_generator(sign, prefix_kind_of(source_type), prefix_kind_of(dest_type));
     if (row == nullptr) return;
@@ -138,6 +139,7 @@ void run_sign_member(char sign, std::int32_t source_type, const std::string& sou
     operands.source = source;
     operands.dest = dest;
     operands.source_signed = source_signed;
+    operands.dest_signed = dest_signed;
     run_prefix_generator(*row, operands);
 }
 
@@ -153,10 +155,10 @@ bool expression_met_signed = false;
 // operation wrote. The working registers take the member of W0's low byte; a bit keeps its
 // value under a negation (bit 0 of -x is bit 0 of x) and is flipped by a complement. Other
 // types get nothing.
-// value_signed is the sign of the value the name holds, where the expression made it; a target
-// holds its declared sign.
-void apply_sign_in_place(char sign, std::int32_t type, const std::string& name,
-                         std::optional<bool> value_signed, std::int32_t bit = 0) {
+// value_signed is the sign of the value the name holds: where the expression made it, the
+// operation's; a target's, the one it holds (a view's own).
+void apply_sign_in_place(char sign, std::int32_t type, const std::string& name, bool value_signed,
+                         std::int32_t bit = 0) {
     const Prefix_row* row = nullptr;
     Prefix_operands operands;
     if (type == type_wreg) {
@@ -167,7 +169,8 @@ void apply_sign_in_place(char sign, std::int32_t type, const std::string& name,
         operands.source = operands.dest = name;
         operands.source_bit = operands.dest_bit = static_cast<std::uint8_t>(bit);
     } else if (takes_sign(type)) {
-        run_sign_member(sign, type, name, value_signed, static_cast<Type_code>(type), name);
+        run_sign_member(sign, type, name, value_signed, static_cast<Type_code>(type), name,
+                        value_signed);
         note_value_written(name);
         // A negated integer is a signed value (the target keeps its own sign).
         if (sign == '-' && is_integer_type(type)) {
@@ -202,7 +205,7 @@ void apply_sign_to_operand(char sign, const Expression_value& operand) {
     // A negated integer is a signed value, whatever its operand's type; a complemented one
     // keeps its operand's sign.
     const bool is_signed = is_integer_type(working) && (sign == '-' || operand.is_signed);
-    run_sign_member(sign, operand.type, operand.name, operand.is_signed, working, temporary);
+    run_sign_member(sign, operand.type, operand.name, operand.is_signed, working, temporary, false);
     note_value_written(temporary);
     current_value = Expression_value{temporary, working, 0, is_signed};
     signed_operand_temporary = temporary;
@@ -241,10 +244,10 @@ void move_into_word_temporary(const Expression_value& v, const std::string& dest
         break;
     case type_float:
     case type_float_array:
-        convert_float_to_word(v.name, dest);
+        convert_float_to_word_by_sign(v.name, dest, false);
         break;
     case type_double:
-        convert_double_to_word(v.name, dest);
+        convert_double_to_word_by_sign(v.name, dest, false);
         break;
     default:
         break;
@@ -276,10 +279,12 @@ void move_into_dword_temporary(const Expression_value& v, const std::string& des
         break;
     case type_float:
     case type_float_array:
-        sign ? convert_float_to_dword_signed(v.name, dest) : convert_float_to_dword(v.name, dest);
+        sign ? convert_float_to_dword_signed(v.name, dest, false)
+             : convert_float_to_dword_by_sign(v.name, dest, false);
         break;
     case type_double:
-        sign ? convert_double_to_dword_signed(v.name, dest) : convert_double_to_dword(v.name, dest);
+        sign ? convert_double_to_dword_signed(v.name, dest, false)
+             : convert_double_to_dword_by_sign(v.name, dest, false);
         break;
     default:
         break;
@@ -554,7 +559,8 @@ void move_last_result_into(Type_code type, const std::string& name, std::uint8_t
 
 // An expression of one operand written with a sign: no operation wrote the target, so the
 // operand's temporary (of the working type) is moved into it.
-void move_signed_operand_into(Type_code type, const std::string& name, std::uint8_t bit) {
+void move_signed_operand_into(Type_code type, const std::string& name, std::uint8_t bit,
+                              bool dest_signed) {
     const Expression_value& v = current_value;
     const std::optional<Prefix_kind> source = value_kind(static_cast<Type_code>(v.type));
     if (!source) return;
@@ -570,7 +576,7 @@ void move_signed_operand_into(Type_code type, const std::string& name, std::uint
             convert_float_to_wreg_signed(v.name);
             break;
         case type_double:
-            convert_double_to_word(v.name, "WREG0");
+            convert_double_to_word_by_sign(v.name, "WREG0", false);
             break;
         default:
             break;
@@ -579,7 +585,7 @@ void move_signed_operand_into(Type_code type, const std::string& name, std::uint
     }
     const std::optional<Prefix_kind> dest = value_kind(type);
     if (!dest) return;
-    move_value(*source, *dest, Prefix_operands{v.name, 0, name, bit});
+    move_value(*source, *dest, Prefix_operands{v.name, 0, name, bit, v.is_signed, dest_signed});
 }
 
 // ---- Operators ----
@@ -701,7 +707,7 @@ bool shifts_integers_into_real(Type_code type) {
 void compile_integer_shift_into_real(Type_code type, const std::string& name) {
     const Type_code integer = has_dword == 1 ? type_dword : type_word;
     const std::string temporary = next_expression_temp(integer);
-    compile_expression(integer, temporary, 0);
+    compile_expression(integer, temporary, 0, false);
     // The temporary holds the integer expression's value, with its sign.
     const bool sign = expression_value_signed == 1;
     if (type == type_float && integer == type_word)
@@ -729,8 +735,10 @@ bool line_is_continued() {
 
 // prescanned_operands: the operand count of the caller's pre-scan of this expression, made
 // from the scan position with nothing read since; 0 when there is none.
+// dest_signed: the sign the destination holds, by which a value of another type converts
+// into it.
 int compile_scanned_expression(Type_code type, const std::string& name, std::uint8_t bit,
-                               std::int32_t prescanned_operands) {
+                               std::int32_t prescanned_operands, bool dest_signed) {
     if (current_pass == 3 && !check_parenthesis_balance())
         report_error_text_pass3(error_code::text, "Unbalanced Parenthasis");
     // The caller's pre-scan stands for this one unless the balance check has reported the line
@@ -759,6 +767,7 @@ int compile_scanned_expression(Type_code type, const std::string& name, std::uin
     operation_record.target_type = type;
     operation_record.target_bit = bit;
     operation_record.target_name = name;
+    operation_record.target_signed = dest_signed;
 
     bool scan_pos_set = false;
     // A folded constant expression holds no sign here; the callers take a constant's from it.
@@ -787,10 +796,10 @@ int compile_scanned_expression(Type_code type, const std::string& name, std::uin
             operation_record.target_name = name;
             // The unit's one operation took a signed operand or not.
             convert_move(*literal_unit, level_took_signed_operand ? 1 : 0, real_temporary, 0, type,
-                         is_symbol_signed(name) ? 1 : 0, name, bit);
+                         dest_signed ? 1 : 0, name, bit);
         } else if (expression_operations_compiled == 0 && !signed_operand_temporary.empty() &&
                    current_value.name == signed_operand_temporary) {
-            move_signed_operand_into(type, name, bit);
+            move_signed_operand_into(type, name, bit, dest_signed);
         } else if (current_pass == 4 && has_call &&
                    get_operand_address(operation_record.dest.name) != get_operand_address(name)) {
             report_warning_pass4(
@@ -821,13 +830,23 @@ int compile_scanned_expression(Type_code type, const std::string& name, std::uin
 
 } // namespace
 
+int compile_expression(Type_code type, const std::string& name, std::uint8_t bit,
+                       bool destination_signed) {
+    return compile_scanned_expression(type, name, bit, 0, destination_signed);
+}
+
 int compile_expression(Type_code type, const std::string& name, std::uint8_t bit) {
-    return compile_scanned_expression(type, name, bit, 0);
+    return compile_scanned_expression(type, name, bit, 0, is_symbol_signed(name));
+}
+
+int compile_prescanned_expression(Type_code type, const std::string& name, std::uint8_t bit,
+                                  std::int32_t operands, bool destination_signed) {
+    return compile_scanned_expression(type, name, bit, operands, destination_signed);
 }
 
 int compile_prescanned_expression(Type_code type, const std::string& name, std::uint8_t bit,
                                   std::int32_t operands) {
-    return compile_scanned_expression(type, name, bit, operands);
+    return compile_scanned_expression(type, name, bit, operands, is_symbol_signed(name));
 }
 
 // ---- Grammar ----
@@ -920,7 +939,7 @@ void apply_sign_to_group(char sign, std::int32_t operations_before) {
                         (count >= 3 && operation_counter == count);
     if (target)
         apply_sign_in_place(sign, operation_record.target_type, operation_record.target_name,
-                            std::nullopt, operation_record.target_bit);
+                            operation_record.target_signed, operation_record.target_bit);
     else
         apply_sign_in_place(sign, current_value.type, current_value.name, current_value.is_signed);
 }
@@ -1300,6 +1319,7 @@ struct Enclosing_expression {
     std::int32_t target_type = operation_record.target_type;
     std::int32_t target_bit = operation_record.target_bit;
     std::string target_name = operation_record.target_name;
+    bool target_signed = operation_record.target_signed;
     Expression_value left = operation_record.left;
     std::uint8_t float_flag = has_float;
     std::uint8_t double_flag = has_double;
@@ -1316,6 +1336,7 @@ struct Enclosing_expression {
         operation_record.target_type = target_type;
         operation_record.target_bit = target_bit;
         operation_record.target_name = std::move(target_name);
+        operation_record.target_signed = target_signed;
         operation_record.left = std::move(left);
         has_float = float_flag;
         has_double = double_flag;

@@ -47,7 +47,8 @@ extern std::int32_t expression_operand_count;
 // The sign of the value the latest compile_expression wrote into its destination, by the
 // value rules: an integer worked out by an operation holds that operation's sign (a pattern of
 // "&", "|" or "^" is unsigned though a signed operand took part), any other value 1 when one of
-// the expression's operations took a signed operand, or its lone operand is signed. Read right after the call: the next expression replaces it.
+// the expression's operations took a signed operand, or its lone operand is signed. Read right
+// after the call: the next expression replaces it.
 extern std::uint8_t expression_value_signed;
 // expression_stack_top when the current compile_expression began: a nested expression starts
 // above the entries (and stack temporaries) that the enclosing one still holds.
@@ -67,10 +68,16 @@ void declare_stack_temporary(const std::string& name, Type_code type);
 // Compiles the expression at the scan position into the destination of the given type:
 // scan_pos may stand on blanks before it, and is left on the character that ended it (a
 // single "<" or ">" ends it). The result is always 0.
+// The destination's value is stored by the sign it holds (destination_signed: a view's own);
+// the form without it takes the sign the destination's name is declared with.
+int compile_expression(Type_code type, const std::string& destination, std::uint8_t bit,
+                       bool destination_signed);
 int compile_expression(Type_code type, const std::string& destination, std::uint8_t bit);
 // compile_expression for a caller that has just pre-scanned the expression from the scan
 // position (prescan_expression, which gave the operand count) and read nothing since: the
 // expression is not scanned a second time.
+int compile_prescanned_expression(Type_code type, const std::string& destination, std::uint8_t bit,
+                                  std::int32_t operands, bool destination_signed);
 int compile_prescanned_expression(Type_code type, const std::string& destination, std::uint8_t bit,
                                   std::int32_t operands);
 // compile_expression with a leading argument it does not use (the procedure call compiler's

@@ -68,6 +68,13 @@ void run_prefix_generator(const Prefix_row& row, const Prefix_operands& operands
     row.shape(row, operands);
 }
 
+void run_named_prefix_generator(const Prefix_row& row, const std::string& source,
+                                std::uint8_t source_bit, const std::string& dest,
+                                std::uint8_t dest_bit) {
+    row.shape(row, {source, source_bit, dest, dest_bit, is_symbol_signed(source),
+                    is_symbol_signed(dest)});
+}
+
 namespace prefix_detail {
 
 bool is_w_register(std::int32_t address) {
@@ -88,8 +95,7 @@ std::string w_reg(const std::string& operand, int k) {
 }
 
 bool is_signed_operand(const Prefix_operands& operands) {
-    if (operands.source_signed) return *operands.source_signed;
-    return is_symbol_signed(operands.source);
+    return operands.source_signed;
 }
 
 void w0_literal(unsigned value, bool word) {

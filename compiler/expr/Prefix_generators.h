@@ -33,9 +33,10 @@ struct Prefix_operands {
     std::uint8_t source_bit = 0;
     std::string dest;
     std::uint8_t dest_bit = 0;
-    // The source value's sign where the caller holds the value; otherwise the source's
-    // declaration gives it.
-    std::optional<bool> source_signed = std::nullopt;
+    // The signs the source's and the destination's values hold, as the caller has them (a
+    // view's own, a temporary's by the operation that wrote it).
+    bool source_signed = false;
+    bool dest_signed = false;
 };
 
 struct Prefix_row;
@@ -58,6 +59,11 @@ const Prefix_row* find_prefix_generator(char prefix, Prefix_kind source, Prefix_
 const Prefix_row* find_prefix_generator(std::string_view name);
 // Runs the member's shape with the operands.
 void run_prefix_generator(const Prefix_row& row, const Prefix_operands& operands);
+// The same for a caller that has only the operands' names: each takes the sign its name is
+// declared with.
+void run_named_prefix_generator(const Prefix_row& row, const std::string& source,
+                                std::uint8_t source_bit, const std::string& dest,
+                                std::uint8_t dest_bit);
 
 std::span<const Prefix_row> complement_rows();
 std::span<const Prefix_row> negate_rows();

@@ -292,13 +292,16 @@ const std::unordered_map<int, Loop_word> loop_words = {
     {keyword::ijc, {"IJC", Loop_step::add_one, 1, carry_bit}},
 };
 
-void write_loop_step_before_label(const Loop_word& loop, const std::string& variable) {
+// variable_signed: the sign of the variable's value, as its lookup made it.
+void write_loop_step_before_label(const Loop_word& loop, const std::string& variable,
+                                  bool variable_signed) {
+    const Member_signs signs{variable_signed, false, variable_signed};
     switch (loop.step) {
     case Loop_step::decrement:
-        call_operator_member(member_key("SUB__BT__NM__BT"), variable, "1", variable);
+        call_operator_member(member_key("SUB__BT__NM__BT"), variable, "1", variable, signs);
         break;
     case Loop_step::increment:
-        call_operator_member(member_key("ADD__BT__NM__BT"), variable, "1", variable);
+        call_operator_member(member_key("ADD__BT__NM__BT"), variable, "1", variable, signs);
         break;
     case Loop_step::subtract_one:
         emit_w0_mov_byte_literal("1");
@@ -326,7 +329,7 @@ void compile_loop_word(const Loop_word& loop) {
         return;
     }
     const std::string variable = value.text;
-    write_loop_step_before_label(loop, variable);
+    write_loop_step_before_label(loop, variable, value.is_signed);
     if (!expect_comma()) return;
     read_item();
     if (item_text.empty()) {

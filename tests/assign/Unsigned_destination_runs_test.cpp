@@ -207,6 +207,9 @@ const View_case cases[] = {
     {"D41", "Dword", "PV16", 0xFFC8},     // B.SBYTE
     {"D42", "Dword", "PE32", 0xFFFFFFFE}, // ASB[1]
     {"D43", "Dword", "PW32", 0xFFFFFFFD}, // ASW[K]
+    // A signed destination takes a float's or a double's product by its own sign too.
+    {"D44", "SDword", "FP * 1", 0x7FFFFFFF},
+    {"D45", "SDword", "XP * 1", 0x7FFFFFFF},
 };
 
 // Views read by conditions and a loop: each leaves its flag at the value given.
@@ -224,25 +227,30 @@ const char* const statements[] = {
     "For I = W.SWORD To 0",
     "    C9 = C9 + 1",
     "Next",
+    // Last, as they change B and W: a view exchanged with a wider variable gives its own value.
+    "SWAP B.SBYTE, C12",
+    "SWAP W.SWORD, C13",
 };
 const struct {
     const char* name;
     std::uint32_t value;
-} flags[] = {{"C1", 1}, {"C2", 1}, {"C3", 1}, {"C4", 1},  {"C5", 1}, {"C6", 1},
-             {"C7", 1}, {"C8", 1}, {"C9", 2}, {"C10", 1}, {"C11", 1}};
+} flags[] = {{"C1", 1},  {"C2", 1},           {"C3", 1},          {"C4", 1}, {"C5", 1},
+             {"C6", 1},  {"C7", 1},           {"C8", 1},          {"C9", 2}, {"C10", 1},
+             {"C11", 1}, {"C12", 0xFFFFFFC8}, {"C13", 0xFFFFFFFF}};
 
 TEST(PartViewRuns, AViewGivesItsOwnSignAndLeavesTheVariablesAlone) {
     Lines program = {
-        "Dim W As Word",       "Dim S As SWord",      "Dim B As Byte",      "Dim L As SDword",
-        "Dim U As Dword",      "Dim X As Double",     "Dim C1 As Dword",    "Dim C2 As Dword",
-        "Dim C3 As Dword",     "Dim C4 As Dword",     "Dim C5 As Dword",    "Dim C6 As Dword",
-        "Dim C7 As Dword",     "Dim C8 As Dword",     "Dim C9 As Dword",    "Dim C10 As Dword",
-        "Dim C11 As Dword",    "Dim I As SDword",     "Dim F As Float",     "Dim AW[2] As Word",
-        "Dim AD[2] As Dword",  "Dim AF[2] As Float",  "Dim FP As Float",    "Dim XP As Double",
-        "Dim VL As Dword",     "Dim VD As Dword",     "Dim VE As Dword",    "Dim VG As Dword",
-        "Dim VW As SWord",     "Dim VS As SDword",    "Dim AG[2] As Float", "Dim K As Byte",
-        "Dim ASB[2] As SByte", "Dim ASW[2] As SWord", "Dim PV32 As Dword",  "Dim PV16 As Word",
-        "Dim PE32 As Dword",   "Dim PW32 As Dword",   "Dim P As Word"};
+        "Dim W As Word",      "Dim S As SWord",    "Dim B As Byte",       "Dim L As SDword",
+        "Dim U As Dword",     "Dim X As Double",   "Dim C1 As Dword",     "Dim C2 As Dword",
+        "Dim C3 As Dword",    "Dim C4 As Dword",   "Dim C5 As Dword",     "Dim C6 As Dword",
+        "Dim C7 As Dword",    "Dim C8 As Dword",   "Dim C9 As Dword",     "Dim C10 As Dword",
+        "Dim C11 As Dword",   "Dim C12 As Dword",  "Dim C13 As Dword",    "Dim I As SDword",
+        "Dim F As Float",     "Dim AW[2] As Word", "Dim AD[2] As Dword",  "Dim AF[2] As Float",
+        "Dim FP As Float",    "Dim XP As Double",  "Dim VL As Dword",     "Dim VD As Dword",
+        "Dim VE As Dword",    "Dim VG As Dword",   "Dim VW As SWord",     "Dim VS As SDword",
+        "Dim AG[2] As Float", "Dim K As Byte",     "Dim ASB[2] As SByte", "Dim ASW[2] As SWord",
+        "Dim PV32 As Dword",  "Dim PV16 As Word",  "Dim PE32 As Dword",   "Dim PW32 As Dword",
+        "Dim P As Word"};
     for (const View_case& c : cases)
         program.push_back(std::string("Dim ") + c.destination + " As " + c.type);
     program.insert(program.end(),

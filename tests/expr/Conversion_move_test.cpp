@@ -1,5 +1,6 @@
 // convert_move: each cell of the matrix writes what its movers, converters and prefix members
-// write when called by hand, the signed forms chosen by either flag; the element cells go to
+// write when called by hand with the flags as the values' signs, the signed forms chosen by
+// either flag; the element cells go to
 // the array loaders; refused kinds report and write nothing; and a few cells run.
 
 #include "compiler/core/Compile_state.h"
@@ -56,7 +57,8 @@ const Kind_operand kinds[] = {
 constexpr std::uint8_t source_bit = 3;
 constexpr std::uint8_t dest_bit = 5;
 
-using Call = std::function<void(const std::string& s, const std::string& d)>;
+// A mover called with the operands and the signs their values hold.
+using Call = std::function<void(const std::string& s, const std::string& d, Move_signs signs)>;
 
 // The matrix as the movers are named: the plain mover, and the signed one of a cell that
 // widens or converts by the signs.
@@ -67,52 +69,84 @@ struct Cell {
     Call signed_form;
 };
 
-// One mover of the two names' overloads: the one that takes only the operands.
+// A mover that reads no sign, one that takes both, and ones that take the source's or the
+// destination's.
 Call of(void (*mover)(const std::string&, const std::string&)) {
-    return mover;
+    return [mover](const std::string& s, const std::string& d, Move_signs) { mover(s, d); };
+}
+Call by_signs(void (*mover)(const std::string&, const std::string&, Move_signs)) {
+    return [mover](const std::string& s, const std::string& d, Move_signs g) { mover(s, d, g); };
+}
+Call by_source(void (*mover)(const std::string&, const std::string&, bool)) {
+    return [mover](const std::string& s, const std::string& d, Move_signs g) {
+        mover(s, d, g.source);
+    };
+}
+Call by_dest(void (*mover)(const std::string&, const std::string&, bool)) {
+    return
+        [mover](const std::string& s, const std::string& d, Move_signs g) { mover(s, d, g.dest); };
 }
 
 const std::vector<Cell>& cells() {
     static const std::vector<Cell> table = {
         {K::byte, K::byte, of(move_byte_to_byte), nullptr},
-        {K::byte, K::word, of(move_byte_to_word), of(move_byte_to_word_signed)},
-        {K::byte, K::dword, of(move_byte_to_dword), of(move_byte_to_dword_signed)},
-        {K::byte, K::bit, [](auto& s, auto& d) { move_byte_to_bit(s, d, dest_bit); }, nullptr},
-        {K::byte, K::float32, of(convert_byte_to_float), of(convert_byte_to_float_signed)},
-        {K::byte, K::float64, of(convert_byte_to_double), of(convert_byte_to_double_signed)},
+        {K::byte, K::word, by_signs(move_byte_to_word), by_source(move_byte_to_word_signed)},
+        {K::byte, K::dword, by_signs(move_byte_to_dword), by_source(move_byte_to_dword_signed)},
+        {K::byte, K::bit, [](auto& s, auto& d, Move_signs) { move_byte_to_bit(s, d, dest_bit); },
+         nullptr},
+        {K::byte, K::float32, by_source(convert_byte_to_float),
+         by_source(convert_byte_to_float_signed)},
+        {K::byte, K::float64, by_source(convert_byte_to_double),
+         by_source(convert_byte_to_double_signed)},
         {K::word, K::byte, of(move_word_to_byte), nullptr},
         {K::word, K::word, of(move_word_to_word), nullptr},
-        {K::word, K::dword, of(move_word_to_dword), of(move_word_to_dword_signed)},
-        {K::word, K::bit, [](auto& s, auto& d) { move_word_to_bit(s, d, dest_bit); }, nullptr},
-        {K::word, K::float32, of(convert_word_to_float), of(convert_word_to_float_signed)},
-        {K::word, K::float64, of(convert_word_to_double), of(convert_word_to_double_signed)},
+        {K::word, K::dword, by_signs(move_word_to_dword), by_source(move_word_to_dword_signed)},
+        {K::word, K::bit, [](auto& s, auto& d, Move_signs) { move_word_to_bit(s, d, dest_bit); },
+         nullptr},
+        {K::word, K::float32, by_source(convert_word_to_float),
+         by_source(convert_word_to_float_signed)},
+        {K::word, K::float64, by_source(convert_word_to_double),
+         by_source(convert_word_to_double_signed)},
         {K::dword, K::byte, of(move_dword_to_byte), nullptr},
         {K::dword, K::word, of(move_dword_to_word), nullptr},
         {K::dword, K::dword, of(move_dword_to_dword), nullptr},
-        {K::dword, K::bit, [](auto& s, auto& d) { move_dword_to_bit(s, d, dest_bit); }, nullptr},
-        {K::dword, K::float32, of(convert_dword_to_float), of(convert_dword_to_float_signed)},
-        {K::dword, K::float64, of(convert_dword_to_double), of(convert_dword_to_double_signed)},
-        {K::bit, K::byte, [](auto& s, auto& d) { move_bit_to_byte(s, source_bit, d); }, nullptr},
-        {K::bit, K::word, [](auto& s, auto& d) { move_bit_to_word(s, source_bit, d); }, nullptr},
-        {K::bit, K::dword, [](auto& s, auto& d) { move_bit_to_dword(s, source_bit, d); }, nullptr},
-        {K::bit, K::bit, [](auto& s, auto& d) { move_bit_to_bit(s, source_bit, d, dest_bit); },
+        {K::dword, K::bit, [](auto& s, auto& d, Move_signs) { move_dword_to_bit(s, d, dest_bit); },
          nullptr},
-        {K::bit, K::float32, [](auto& s, auto& d) { convert_bit_to_float(s, source_bit, d); },
+        {K::dword, K::float32, by_source(convert_dword_to_float),
+         by_source(convert_dword_to_float_signed)},
+        {K::dword, K::float64, by_source(convert_dword_to_double),
+         by_source(convert_dword_to_double_signed)},
+        {K::bit, K::byte, [](auto& s, auto& d, Move_signs) { move_bit_to_byte(s, source_bit, d); },
          nullptr},
-        {K::bit, K::float64, [](auto& s, auto& d) { convert_bit_to_double(s, source_bit, d); },
+        {K::bit, K::word, [](auto& s, auto& d, Move_signs) { move_bit_to_word(s, source_bit, d); },
          nullptr},
-        {K::float32, K::byte, of(convert_float_to_byte), of(convert_float_to_byte_signed)},
-        {K::float32, K::word, of(convert_float_to_word), of(convert_float_to_word_signed)},
-        {K::float32, K::dword, of(convert_float_to_dword), of(convert_float_to_dword_signed)},
-        {K::float32, K::bit, [](auto& s, auto& d) { convert_float_to_bit(s, d, dest_bit); },
+        {K::bit, K::dword,
+         [](auto& s, auto& d, Move_signs) { move_bit_to_dword(s, source_bit, d); }, nullptr},
+        {K::bit, K::bit,
+         [](auto& s, auto& d, Move_signs) { move_bit_to_bit(s, source_bit, d, dest_bit); },
          nullptr},
+        {K::bit, K::float32,
+         [](auto& s, auto& d, Move_signs) { convert_bit_to_float(s, source_bit, d); }, nullptr},
+        {K::bit, K::float64,
+         [](auto& s, auto& d, Move_signs) { convert_bit_to_double(s, source_bit, d); }, nullptr},
+        {K::float32, K::byte, by_dest(convert_float_to_byte_by_sign),
+         by_dest(convert_float_to_byte_signed)},
+        {K::float32, K::word, by_dest(convert_float_to_word_by_sign),
+         by_dest(convert_float_to_word_signed)},
+        {K::float32, K::dword, by_dest(convert_float_to_dword_by_sign),
+         by_dest(convert_float_to_dword_signed)},
+        {K::float32, K::bit,
+         [](auto& s, auto& d, Move_signs) { convert_float_to_bit(s, d, dest_bit); }, nullptr},
         {K::float32, K::float32, of(move_float_to_float), nullptr},
         {K::float32, K::float64, of(convert_float_to_double), nullptr},
-        {K::float64, K::byte, of(convert_double_to_byte), of(convert_double_to_byte_signed)},
-        {K::float64, K::word, of(convert_double_to_word), of(convert_double_to_word_signed)},
-        {K::float64, K::dword, of(convert_double_to_dword), of(convert_double_to_dword_signed)},
-        {K::float64, K::bit, [](auto& s, auto& d) { convert_double_to_bit(s, d, dest_bit); },
-         nullptr},
+        {K::float64, K::byte, by_dest(convert_double_to_byte_by_sign),
+         by_dest(convert_double_to_byte_signed)},
+        {K::float64, K::word, by_dest(convert_double_to_word_by_sign),
+         by_dest(convert_double_to_word_signed)},
+        {K::float64, K::dword, by_dest(convert_double_to_dword_by_sign),
+         by_dest(convert_double_to_dword_signed)},
+        {K::float64, K::bit,
+         [](auto& s, auto& d, Move_signs) { convert_double_to_bit(s, d, dest_bit); }, nullptr},
         {K::float64, K::float32, of(convert_double_to_float), nullptr},
         {K::float64, K::float64, of(move_double_to_double), nullptr},
     };
@@ -176,8 +210,8 @@ TEST(ConversionMove, EveryCellWritesWhatItsMoversWrite) {
             ((cell.source == K::float32 || cell.source == K::float64) && integer_dest);
         if (cell.signed_form && !converts_by_own_sign) {
             // The flags can only be told apart when the two forms differ for unsigned operands.
-            ASSERT_NE(emitted([&] { cell.plain(s.source, d.dest); }),
-                      emitted([&] { cell.signed_form(s.source, d.dest); }))
+            ASSERT_NE(emitted([&] { cell.plain(s.source, d.dest, {}); }),
+                      emitted([&] { cell.signed_form(s.source, d.dest, {}); }))
                 << what;
         }
         // A signed flag is 1 only; any other value is unsigned.
@@ -186,19 +220,23 @@ TEST(ConversionMove, EveryCellWritesWhatItsMoversWrite) {
                 SCOPED_TRACE(what + " " + prefix_text(prefix) + " signs " +
                              std::to_string(signs.source) + "," + std::to_string(signs.dest));
                 const std::vector<std::string> expected = emitted([&] {
-                    const Prefix_operands operands{s.source, source_bit, d.dest, dest_bit};
+                    // A flag of 1 is the value's sign; any other value is unsigned.
+                    const Move_signs given{signs.source == 1, signs.dest == 1};
+                    const Prefix_operands operands{s.source, source_bit,   d.dest,
+                                                   dest_bit, given.source, given.dest};
                     if (!cell.signed_form) {
                         if (prefix == '\0')
-                            cell.plain(s.source, d.dest);
+                            cell.plain(s.source, d.dest, given);
                         else
                             call_prefix_member(prefix, cell.source, cell.dest, operands);
                         return;
                     }
                     const bool is_signed = signs.source == 1 || signs.dest == 1;
-                    (is_signed ? cell.signed_form : cell.plain)(s.source, d.dest);
+                    (is_signed ? cell.signed_form : cell.plain)(s.source, d.dest, given);
                     if (prefix != '\0')
-                        call_prefix_member(prefix, cell.dest, cell.dest,
-                                           {d.dest, dest_bit, d.dest, dest_bit});
+                        call_prefix_member(
+                            prefix, cell.dest, cell.dest,
+                            {d.dest, dest_bit, d.dest, dest_bit, given.dest, given.dest});
                 });
                 EXPECT_EQ(
                     converted(prefix, s.type, signs.source, s.source, d.type, signs.dest, d.dest),
@@ -210,22 +248,24 @@ TEST(ConversionMove, EveryCellWritesWhatItsMoversWrite) {
 
 TEST(ConversionMove, TheEdgeCellsCallTheirMembers) {
     declare_fixture(fixture);
-    // An unsigned word into a float keeps its value by either flag; a signed one, and a W
-    // register holding a signed result, convert as signed.
-    EXPECT_EQ(converted('\0', type_word, 1, "SW", type_float, 0, "DF"),
-              emitted([] { convert_word_to_float("SW", "DF"); }));
+    // An unsigned word into a float keeps its value; a signed one, and a W register holding a
+    // signed result, convert as signed.
+    EXPECT_EQ(converted('\0', type_word, 0, "SW", type_float, 0, "DF"),
+              emitted([] { convert_word_to_float("SW", "DF", false); }));
     EXPECT_EQ(converted('\0', type_word, 1, "SWS", type_double, 0, "DX"),
-              emitted([] { convert_word_to_double_signed("SWS", "DX"); }));
-    EXPECT_NE(emitted([] { convert_word_to_float_signed("WREG6", "DF"); }),
-              emitted([] { convert_word_to_float("WREG6", "DF"); }));
-    // A signed byte result into an unsigned word parameter sign-extends, by either flag.
+              emitted([] { convert_word_to_double_signed("SWS", "DX", true); }));
+    EXPECT_NE(emitted([] { convert_word_to_float_signed("WREG6", "DF", true); }),
+              emitted([] { convert_word_to_float("WREG6", "DF", false); }));
+    // A signed byte result into an unsigned word parameter sign-extends; an unsigned one is
+    // widened with zeros.
     EXPECT_EQ(converted('\0', type_byte, 1, "SB", type_word, 0, "DW"),
-              emitted([] { move_byte_to_word_signed("SB", "DW"); }));
-    EXPECT_EQ(converted('\0', type_byte, 0, "SB", type_word, 0, "DW"),
-              emitted([] { move_byte_to_word("SB", "DW"); }));
+              emitted([] { move_byte_to_word_signed("SB", "DW", true); }));
+    EXPECT_EQ(converted('\0', type_byte, 0, "SB", type_word, 0, "DW"), emitted([] {
+                  move_byte_to_word("SB", "DW", Move_signs{false, false});
+              }));
     // A word into a dword with "-": widened, then negated in place.
     EXPECT_EQ(converted('-', type_word, 0, "SW", type_dword, 0, "DD"), emitted([] {
-                  move_word_to_dword("SW", "DD");
+                  move_word_to_dword("SW", "DD", Move_signs{false, false});
                   negate_dword_to_dword("DD", "DD");
               }));
     // A word into a byte with "-": the negation alone.
@@ -233,7 +273,7 @@ TEST(ConversionMove, TheEdgeCellsCallTheirMembers) {
               emitted([] { negate_word_to_byte("SW", "DB"); }));
     // A float into a word with "~": converted, then complemented in place.
     EXPECT_EQ(converted('~', type_float, 0, "SF", type_word, 0, "DW"), emitted([] {
-                  convert_float_to_word("SF", "DW");
+                  convert_float_to_word_by_sign("SF", "DW", false);
                   complement_word_to_word("DW", "DW");
               }));
 }
@@ -247,9 +287,12 @@ TEST(ConversionMove, ArrayElementsGoToTheirLoadersThenThePrefixInPlace) {
     };
     // The element members' names begin with the array kind's part.
     const Array_row arrays[] = {
-        {type_byte_array, "get_array_ByteArray_NumIndex_", convert_byte_to_double},
-        {type_word_array, "get_array_WordArray_NumIndex_", convert_word_to_double},
-        {type_dword_array, "get_array_DwordArray_NumIndex_", convert_dword_to_double},
+        {type_byte_array, "get_array_ByteArray_NumIndex_",
+         [](const std::string& s, const std::string& d) { convert_byte_to_double(s, d, false); }},
+        {type_word_array, "get_array_WordArray_NumIndex_",
+         [](const std::string& s, const std::string& d) { convert_word_to_double(s, d, false); }},
+        {type_dword_array, "get_array_DwordArray_NumIndex_",
+         [](const std::string& s, const std::string& d) { convert_dword_to_double(s, d, false); }},
         {type_float_array, "get_array_FloatArray_NumIndex_", convert_float_to_double}};
     std::vector<std::string> called;
     const Member_override spy(
@@ -344,7 +387,7 @@ TEST(ConversionMove, CellsRunWithTheirSigns) {
     const Case cases[] = {
         {"", type_byte, 1, "SB", type_word, 0, "WREG10"},  // by the source's flag: 0xFFFD
         {"", type_byte, 0, "SB", type_word, 0, "DW2"},     // 0x00FD
-        {"", type_byte, 0, "SBS", type_word, 0, "DW"},     // a signed symbol: 0xFFFD
+        {"", type_byte, 1, "SBS", type_word, 0, "DW"},     // a signed symbol: 0xFFFD
         {"", type_byte, 0, "SB", type_dword, 1, "WREG12"}, // by the parameter's flag
         {"-", type_word, 0, "SW", type_dword, 0, "DD2"},   // -(0x8001) in 32 bits
         {"-", type_word, 1, "SWS", type_dword, 0, "DD3"},  // -(-32767)

@@ -359,7 +359,7 @@ void run_member(char prefix, const Prefix_row& row, const Place& s, const Place&
     Generated_program program(
         fixture,
         [&] {
-            run_prefix_generator(row, {s.text, s.bit, d.text, d.bit});
+            run_prefix_generator(row, {s.text, s.bit, d.text, d.bit, s.is_signed, d.is_signed});
         },
         conversion_routines());
     const bool same_place = s.name == d.name;
@@ -474,7 +474,7 @@ void run_constants(char prefix, std::span<const Prefix_row> rows) {
                                          ")";
                 SCOPED_TRACE(what);
                 Generated_program program(fixture, [&] {
-                    run_prefix_generator(row, {c.text, 0, d.text, d.bit});
+                    run_prefix_generator(row, {c.text, 0, d.text, d.bit, false, d.is_signed});
                 });
                 for (std::uint16_t pattern : bit_patterns) {
                     std::vector<Preset> presets = d.setup;
