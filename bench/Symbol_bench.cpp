@@ -17,10 +17,8 @@ std::vector<std::string> fill_table(int symbols) {
     std::vector<std::string> names;
     for (int i = 0; i < symbols; ++i) {
         names.push_back("VARIABLE_" + std::to_string(i));
-        current_symbol_text = names.back();
-        current_symbol_type = type_word;
-        current_symbol_address = 0x800 + i;
-        add_symbol(0, 2, ram_normal, names.back(), category_variable, 0, 1, 0, 0);
+        add_symbol(0, 2, ram_normal, names.back(), category_variable, 0, 1, 0, 0,
+                   Symbol_place{names.back(), 0x800 + i, type_word, 0});
     }
     current_pass = 3;
     return names;
@@ -30,8 +28,8 @@ void BM_ResolveOperand(benchmark::State& state) {
     const std::vector<std::string> names = fill_table(static_cast<int>(state.range(0)));
     std::size_t i = 0;
     for (auto _ : state) {
-        resolve_operand(1, names[i] + ".BYTE1");
-        benchmark::DoNotOptimize(current_symbol_address);
+        const Value_record value = resolve_value(1, names[i] + ".BYTE1");
+        benchmark::DoNotOptimize(value.address);
         i = (i + 7919) % names.size();
     }
     state.SetComplexityN(state.range(0));

@@ -200,10 +200,6 @@ void move_dword_to_bit(const std::string& src, const std::string& var, std::uint
     }
 }
 
-void move_dword_to_qword(const std::string& src, const std::string& dst) {
-    move_dword_to_qword(src, dst, is_symbol_signed(src));
-}
-
 void move_dword_to_qword(const std::string& src, const std::string& dst, bool source_signed) {
     if (current_pass != 4) return;
     const std::int32_t d = get_operand_address(dst);
@@ -235,18 +231,10 @@ void convert_through_routine(Register_move load_source, const std::string& src,
     store("WREG0", dst);
 }
 
-void convert_dword_to_float(const std::string& src, const std::string& dst) {
-    convert_dword_to_float(src, dst, is_symbol_signed(src));
-}
-
 void convert_dword_to_float(const std::string& src, const std::string& dst, bool source_signed) {
     convert_through_routine(move_dword_to_dword, src,
                             source_signed ? "___floatsisf" : "___floatuisf", move_float_to_float,
                             dst);
-}
-
-void convert_dword_to_double(const std::string& src, const std::string& dst) {
-    convert_dword_to_double(src, dst, is_symbol_signed(src));
 }
 
 void convert_dword_to_double(const std::string& src, const std::string& dst, bool source_signed) {
@@ -273,32 +261,16 @@ void convert_float_to_byte_by_sign(const std::string& src, const std::string& ds
                             move_byte_to_byte, dst);
 }
 
-void convert_float_to_byte(const std::string& src, const std::string& dst) {
-    convert_float_to_byte_by_sign(src, dst, is_symbol_signed(dst));
-}
-
 void convert_float_to_word_by_sign(const std::string& src, const std::string& dst,
                                    bool dest_signed) {
     convert_through_routine(move_float_to_float, src, float_to_integer_routine(dest_signed),
                             move_word_to_word, dst);
 }
 
-void convert_float_to_word(const std::string& src, const std::string& dst) {
-    convert_float_to_word_by_sign(src, dst, is_symbol_signed(dst));
-}
-
 void convert_float_to_dword_by_sign(const std::string& src, const std::string& dst,
                                     bool dest_signed) {
     convert_through_routine(move_float_to_float, src, float_to_integer_routine(dest_signed),
                             move_dword_to_dword, dst);
-}
-
-void convert_float_to_dword(const std::string& src, const std::string& dst) {
-    convert_float_to_dword_by_sign(src, dst, is_symbol_signed(dst));
-}
-
-void convert_float_to_qword(const std::string& src, const std::string& dst) {
-    convert_float_to_qword_by_sign(src, dst, is_symbol_signed(dst));
 }
 
 void convert_float_to_qword_by_sign(const std::string& src, const std::string& dst,
@@ -346,28 +318,16 @@ void convert_double_to_byte_by_sign(const std::string& src, const std::string& d
                             move_byte_to_byte, dst);
 }
 
-void convert_double_to_byte(const std::string& src, const std::string& dst) {
-    convert_double_to_byte_by_sign(src, dst, is_symbol_signed(dst));
-}
-
 void convert_double_to_word_by_sign(const std::string& src, const std::string& dst,
                                     bool dest_signed) {
     convert_through_routine(move_double_to_double, src, double_to_integer_routine(dest_signed),
                             move_word_to_word, dst);
 }
 
-void convert_double_to_word(const std::string& src, const std::string& dst) {
-    convert_double_to_word_by_sign(src, dst, is_symbol_signed(dst));
-}
-
 void convert_double_to_dword_by_sign(const std::string& src, const std::string& dst,
                                      bool dest_signed) {
     convert_through_routine(move_double_to_double, src, double_to_integer_routine(dest_signed),
                             move_dword_to_dword, dst);
-}
-
-void convert_double_to_dword(const std::string& src, const std::string& dst) {
-    convert_double_to_dword_by_sign(src, dst, is_symbol_signed(dst));
 }
 
 void convert_double_to_bit(const std::string& src, const std::string& var, std::uint8_t bit) {

@@ -16,7 +16,6 @@ void move_dword_to_byte(const std::string& src, const std::string& dst);
 void move_dword_to_word(const std::string& src, const std::string& dst);
 void move_dword_to_byte_in_w0(const std::string& src);
 void move_dword_to_bit(const std::string& src, const std::string& var, std::uint8_t bit);
-void move_dword_to_qword(const std::string& src, const std::string& dst);
 // The same moves with the source's sign given by a caller that holds the value.
 void move_dword_to_qword(const std::string& src, const std::string& dst, bool source_signed);
 
@@ -27,33 +26,24 @@ void convert_through_routine(Register_move load_source, const std::string& src,
                              const std::string& routine, Register_move store,
                              const std::string& dst);
 
-void convert_dword_to_float(const std::string& src, const std::string& dst);
-void convert_dword_to_double(const std::string& src, const std::string& dst);
 void convert_dword_to_float(const std::string& src, const std::string& dst, bool source_signed);
 void convert_dword_to_double(const std::string& src, const std::string& dst, bool source_signed);
-void convert_float_to_byte(const std::string& src, const std::string& dst);
 void convert_float_to_byte_by_sign(const std::string& src, const std::string& dst,
                                    bool dest_signed);
-void convert_float_to_word(const std::string& src, const std::string& dst);
 void convert_float_to_word_by_sign(const std::string& src, const std::string& dst,
                                    bool dest_signed);
-void convert_float_to_dword(const std::string& src, const std::string& dst);
 void convert_float_to_dword_by_sign(const std::string& src, const std::string& dst,
                                     bool dest_signed);
-void convert_float_to_qword(const std::string& src, const std::string& dst);
 void convert_float_to_qword_by_sign(const std::string& src, const std::string& dst,
                                     bool dest_signed);
 void convert_float_to_bit(const std::string& src, const std::string& var, std::uint8_t bit);
 void convert_float_to_wreg_signed(const std::string& src);
 void convert_float_to_double(const std::string& src, const std::string& dst);
 void convert_double_to_float(const std::string& src, const std::string& dst);
-void convert_double_to_byte(const std::string& src, const std::string& dst);
 void convert_double_to_byte_by_sign(const std::string& src, const std::string& dst,
                                     bool dest_signed);
-void convert_double_to_word(const std::string& src, const std::string& dst);
 void convert_double_to_word_by_sign(const std::string& src, const std::string& dst,
                                     bool dest_signed);
-void convert_double_to_dword(const std::string& src, const std::string& dst);
 void convert_double_to_dword_by_sign(const std::string& src, const std::string& dst,
                                      bool dest_signed);
 void convert_double_to_bit(const std::string& src, const std::string& var, std::uint8_t bit);

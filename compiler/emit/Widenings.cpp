@@ -29,11 +29,6 @@ std::string w(std::int32_t address, int k) {
     return "W" + std::to_string(address / 2 + k);
 }
 
-// The signs a move's operands are declared with, for a caller that has only their names.
-Move_signs declared_signs(const std::string& src, const std::string& dst) {
-    return {is_symbol_signed(src), is_symbol_signed(dst)};
-}
-
 // The byte into W0, extended there, and the word stored.
 void byte_via_w0(const std::string& src, bool sign, const std::string& dst) {
     move_byte_to_byte(src, "WREG0");
@@ -116,22 +111,6 @@ void convert_bit_to_real(const std::string& var, std::uint8_t bit, const std::st
 
 } // namespace
 
-void move_byte_to_word(const std::string& src, const std::string& dst) {
-    move_byte_to_word(src, dst, declared_signs(src, dst));
-}
-
-void move_byte_to_word(const std::string& src, const std::string& dst, bool source_signed) {
-    move_byte_to_word(src, dst, {source_signed, is_symbol_signed(dst)});
-}
-
-void move_byte_to_dword(const std::string& src, const std::string& dst, bool source_signed) {
-    move_byte_to_dword(src, dst, {source_signed, is_symbol_signed(dst)});
-}
-
-void move_word_to_dword(const std::string& src, const std::string& dst, bool source_signed) {
-    move_word_to_dword(src, dst, {source_signed, is_symbol_signed(dst)});
-}
-
 void move_byte_to_word(const std::string& src, const std::string& dst, Move_signs signs) {
     if (current_pass != 4) return;
     const std::int32_t s = get_operand_address(src);
@@ -155,10 +134,6 @@ void move_byte_to_word(const std::string& src, const std::string& dst, Move_sign
     }
 }
 
-void move_byte_to_dword(const std::string& src, const std::string& dst) {
-    move_byte_to_dword(src, dst, declared_signs(src, dst));
-}
-
 void move_byte_to_dword(const std::string& src, const std::string& dst, Move_signs signs) {
     if (current_pass != 4) return;
     const std::int32_t d = get_operand_address(dst);
@@ -175,10 +150,6 @@ void move_byte_to_dword(const std::string& src, const std::string& dst, Move_sig
         move_byte_to_word(src, dst, signs);
         load_word_constant("0", is_w_register(d) ? "WREG" + std::to_string(d / 2 + 1) : dst + "HH");
     }
-}
-
-void move_byte_to_qword(const std::string& src, const std::string& dst) {
-    move_byte_to_qword(src, dst, is_symbol_signed(src));
 }
 
 void move_byte_to_qword(const std::string& src, const std::string& dst, bool source_signed) {
@@ -198,10 +169,6 @@ void move_byte_to_24bit(const std::string& src, const std::string& dst) {
     emit_byte_clr(dst + "HH");
     emit_byte_clr(dst + "H");
     move_byte_to_byte(get_operand_address(src) == 0 ? std::string("WREG0") : src, dst);
-}
-
-void move_word_to_dword(const std::string& src, const std::string& dst) {
-    move_word_to_dword(src, dst, declared_signs(src, dst));
 }
 
 void move_word_to_dword(const std::string& src, const std::string& dst, Move_signs signs) {
@@ -231,10 +198,6 @@ void move_word_to_dword(const std::string& src, const std::string& dst, Move_sig
         move_word_to_word(src, dst);
         load_word_constant("0", make_dword_part_names_b(dst).word1);
     }
-}
-
-void move_word_to_qword(const std::string& src, const std::string& dst) {
-    move_word_to_qword(src, dst, is_symbol_signed(src));
 }
 
 void move_word_to_qword(const std::string& src, const std::string& dst, bool source_signed) {
@@ -310,10 +273,6 @@ void move_bit_to_qword(const std::string& var, std::uint8_t bit, const std::stri
     zero_upper_words(dst, 1, 3);
 }
 
-void move_byte_to_word_signed(const std::string& src, const std::string& dst) {
-    move_byte_to_word_signed(src, dst, is_symbol_signed(src));
-}
-
 void move_byte_to_word_signed(const std::string& src, const std::string& dst, bool source_signed) {
     if (current_pass != 4) return;
     const std::int32_t s = get_operand_address(src);
@@ -331,10 +290,6 @@ void move_byte_to_word_signed(const std::string& src, const std::string& dst, bo
     }
 }
 
-void move_word_to_dword_signed(const std::string& src, const std::string& dst) {
-    move_word_to_dword_signed(src, dst, is_symbol_signed(src));
-}
-
 void move_word_to_dword_signed(const std::string& src, const std::string& dst, bool source_signed) {
     if (current_pass != 4) return;
     const std::int32_t s = get_operand_address(src);
@@ -346,10 +301,6 @@ void move_word_to_dword_signed(const std::string& src, const std::string& dst, b
         move_word_to_word(src, dst);
         load_word_constant("0", dst + "HH");
     }
-}
-
-void move_byte_to_dword_signed(const std::string& src, const std::string& dst) {
-    move_byte_to_dword_signed(src, dst, is_symbol_signed(src));
 }
 
 void move_byte_to_dword_signed(const std::string& src, const std::string& dst, bool source_signed) {
@@ -390,17 +341,9 @@ void sign_extend_word_to_high_word(const std::string& var) {
     move_word_to_word("WREG0", high);
 }
 
-void convert_byte_to_float(const std::string& src, const std::string& dst) {
-    convert_byte_to_float(src, dst, is_symbol_signed(src));
-}
-
 void convert_byte_to_float(const std::string& src, const std::string& dst, bool source_signed) {
     convert_to_real(move_byte_to_byte, src, source_signed ? "__s08_Float32_" : "__u08_Float32_",
                     move_float_to_float, dst);
-}
-
-void convert_word_to_float(const std::string& src, const std::string& dst) {
-    convert_word_to_float(src, dst, is_symbol_signed(src));
 }
 
 void convert_word_to_float(const std::string& src, const std::string& dst, bool source_signed) {
@@ -408,17 +351,9 @@ void convert_word_to_float(const std::string& src, const std::string& dst, bool 
                     move_float_to_float, dst);
 }
 
-void convert_byte_to_double(const std::string& src, const std::string& dst) {
-    convert_byte_to_double(src, dst, is_symbol_signed(src));
-}
-
 void convert_byte_to_double(const std::string& src, const std::string& dst, bool source_signed) {
     convert_to_real(move_byte_to_byte, src, source_signed ? "__s08_Double_" : "__u08_Double_",
                     move_double_to_double, dst);
-}
-
-void convert_word_to_double(const std::string& src, const std::string& dst) {
-    convert_word_to_double(src, dst, is_symbol_signed(src));
 }
 
 void convert_word_to_double(const std::string& src, const std::string& dst, bool source_signed) {

@@ -206,6 +206,14 @@ Member_arguments arguments(const std::string& left, std::uint8_t left_bit, const
 
 using Converter = void (*)(const std::string&, const std::string&);
 
+// W0 holds an unsigned unit's result.
+void unsigned_word_to_float(const std::string& src, const std::string& dst) {
+    convert_word_to_float(src, dst, false);
+}
+void unsigned_dword_to_float(const std::string& src, const std::string& dst) {
+    convert_dword_to_float(src, dst, false);
+}
+
 // What a member writes is the integer member's text into W0 (W0:W1) and then the converter's.
 TEST(BitwiseIntoFloatTexts, TheIntegerMemberIntoW0ThenTheConverterOfItsWidth) {
     const struct {
@@ -220,24 +228,24 @@ TEST(BitwiseIntoFloatTexts, TheIntegerMemberIntoW0ThenTheConverterOfItsWidth) {
         const char* routine;
     } cases[] = {
         // Two constants: the dword member and the dword converter.
-        {"OR__NM__NM__FL", "3", 0, "70000", 0, "OR__NM__NM__DW", false, convert_dword_to_float,
+        {"OR__NM__NM__FL", "3", 0, "70000", 0, "OR__NM__NM__DW", false, unsigned_dword_to_float,
          "___floatuisf"},
         // A constant shifted by a byte: the word member and converter.
-        {"SHL__NM__BT__FL", "300", 0, "B1", 0, "SHL__NM__BT__WD", false, convert_word_to_float,
+        {"SHL__NM__BT__FL", "300", 0, "B1", 0, "SHL__NM__BT__WD", false, unsigned_word_to_float,
          "__u16_Float32_"},
         // A byte shifted by a dword converts a word.
-        {"SHL__BT__DW__FL", "B1", 0, "DV", 0, "SHL__BT__DW__WD", false, convert_word_to_float,
+        {"SHL__BT__DW__FL", "B1", 0, "DV", 0, "SHL__BT__DW__WD", false, unsigned_word_to_float,
          "__u16_Float32_"},
         // A word's digit: the word is the value.
-        {"DIG__WD__BT__FL", "WV", 0, "B1", 0, "DIG__WD__BT__WD", false, convert_word_to_float,
+        {"DIG__WD__BT__FL", "WV", 0, "B1", 0, "DIG__WD__BT__WD", false, unsigned_word_to_float,
          "__u16_Float32_"},
         // A byte OR a constant beyond the word.
-        {"OR__BT__NM__FL", "B1", 0, "70000", 0, "OR__BT__NM__DW", false, convert_dword_to_float,
+        {"OR__BT__NM__FL", "B1", 0, "70000", 0, "OR__BT__NM__DW", false, unsigned_dword_to_float,
          "___floatuisf"},
         // A forwarder runs its mirror with the operands, and the bit, exchanged.
-        {"AND__WD__BI__FL", "WV", 0, "B2", 5, "AND__BI__WD__WD", true, convert_word_to_float,
+        {"AND__WD__BI__FL", "WV", 0, "B2", 5, "AND__BI__WD__WD", true, unsigned_word_to_float,
          "__u16_Float32_"},
-        {"XOR__DW__NM__FL", "DV", 0, "-1", 0, "XOR__NM__DW__DW", true, convert_dword_to_float,
+        {"XOR__DW__NM__FL", "DV", 0, "-1", 0, "XOR__NM__DW__DW", true, unsigned_dword_to_float,
          "___floatuisf"},
         // The signed units convert with the signed routines, whatever the declarations.
         {"SSHR__WD__NM__FL", "SW", 0, "2", 0, "SSHR__WD__NM__WD", false,
@@ -245,10 +253,10 @@ TEST(BitwiseIntoFloatTexts, TheIntegerMemberIntoW0ThenTheConverterOfItsWidth) {
         {"SSHL__DW__BT__FL", "DV", 0, "B1", 0, "SSHL__DW__BT__DW", false,
          convert_dword_to_float_signed, "___floatsisf"},
         // Unsigned units convert unsigned even when an operand is declared signed.
-        {"OR__WD__NM__FL", "SW", 0, "1", 0, "OR__NM__WD__WD", true, convert_word_to_float,
+        {"OR__WD__NM__FL", "SW", 0, "1", 0, "OR__NM__WD__WD", true, unsigned_word_to_float,
          "__u16_Float32_"},
         // A float shifted: its bits as the dword.
-        {"SHL__DW__NM__FL", "FV", 0, "1", 0, "SHL__DW__NM__DW", false, convert_dword_to_float,
+        {"SHL__DW__NM__FL", "FV", 0, "1", 0, "SHL__DW__NM__DW", false, unsigned_dword_to_float,
          "___floatuisf"},
     };
     for (const auto& c : cases) {

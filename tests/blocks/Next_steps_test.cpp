@@ -193,13 +193,14 @@ TEST(NextStepTexts, ConstantStepRange) {
 
 TEST(NextStepTexts, FloatStepConversionsAndFloatVariables) {
     symbols();
-    const auto to_byte = emitted([] { convert_float_to_byte("FS", "WREG1"); });
+    const auto to_byte = emitted([] { convert_float_to_byte_by_sign("FS", "WREG1", false); });
     EXPECT_EQ(next_text("Next_byte_float_DS", 0, "B1", "FS"),
               joined({to_byte,
                       {"; next_byte_float_ds b1,fs,_lbl__7"},
                       member_text("ADD__BT__BT__BT", "B1", "WREG1"),
                       program({"bra NC,_lbl__7"})}));
-    const auto double_to_byte = emitted([] { convert_double_to_byte("DS2", "WREG1"); });
+    const auto double_to_byte =
+        emitted([] { convert_double_to_byte_by_sign("DS2", "WREG1", false); });
     EXPECT_EQ(next_text("Next_byte_double_DS", 1, "B1", "DS2"),
               joined({{"; snext_byte_double_ds b1,ds2,_lbl__7"},
                       double_to_byte,

@@ -211,15 +211,21 @@ TEST(OperandLoader, FloatConstantsLoadHighestWordFirst) {
 TEST(OperandLoader, VariablesMoveConvertNegateOrComplement) {
     const std::string sfl_refused = unsupported("SRCFL");
     check_cases({
-        {"SRCB", to_word, [] { move_byte_to_word("SRCB", "DSTW"); }},
-        {"SRCBS", to_dword, [] { move_byte_to_dword("SRCBS", "DSTD"); }},
+        {"SRCB", to_word,
+         [] {
+             move_byte_to_word("SRCB", "DSTW", {false, false});
+         }},
+        {"SRCBS", to_dword,
+         [] {
+             move_byte_to_dword("SRCBS", "DSTD", {true, false});
+         }},
         {"SRCW", to_byte, [] { move_word_to_byte("SRCW", "DSTB"); }},
         {"SRCD", to_bit, [] { move_dword_to_bit("SRCD", "DSTFL", 5); }},
         {"FLAG", to_word, [] { move_bit_to_word("SRCFL", 3, "DSTW"); }},
         {"FLAG", to_bit, [] { move_bit_to_bit("SRCFL", 3, "DSTFL", 5); }},
-        {"SRCW", to_float, [] { convert_word_to_float("SRCW", "DSTF"); }},
+        {"SRCW", to_float, [] { convert_word_to_float("SRCW", "DSTF", false); }},
         {"FLAG", to_double, [] { convert_bit_to_double("SRCFL", 3, "DSTX"); }},
-        {"SRCF", to_word, [] { convert_float_to_word("SRCF", "DSTW"); }},
+        {"SRCF", to_word, [] { convert_float_to_word_by_sign("SRCF", "DSTW", false); }},
         {"SRCX", to_bit, [] { convert_double_to_bit("SRCX", "DSTFL", 5); }},
         {"SRCF", to_float, [] { move_float_to_float("SRCF", "DSTF"); }},
         {"SRCF", to_double, [] { convert_float_to_double("SRCF", "DSTX"); }},
@@ -248,7 +254,7 @@ TEST(OperandLoader, VariablesIntoTheAccumulator) {
         {"SRCD", to_acc, [] { move_dword_to_byte_in_w0("SRCD"); }},
         {"FLAG", to_acc, [] { move_bit_to_w0("SRCFL", 3); }},
         {"SRCF", to_acc, [] { convert_float_to_wreg_signed("SRCF"); }},
-        {"SRCX", to_acc, [] { convert_double_to_word("SRCX", "WREG0"); }},
+        {"SRCX", to_acc, [] { convert_double_to_word_by_sign("SRCX", "WREG0", false); }},
         {"-SRCB", to_acc, [] { negate_byte_to_acc("SRCB"); }},
         {"~SRCW", to_acc, [] { complement_word_to_acc("SRCW"); }},
         {"-SRCD", to_acc, [] { negate_dword_to_acc("SRCD"); }},
