@@ -488,7 +488,7 @@ void compile_pointer_write(int width) {
         }
         if (sign != '\0') --scan_pos;
         write.before_value(true);
-        compile_expression(width == 64 ? type_double : width_type(width), w0, 0);
+        compile_expression(width == 64 ? type_double : width_type(width), w0, 0, false);
         if (line_has_error != 0) return;
         write.after_value();
         check_statement_end();

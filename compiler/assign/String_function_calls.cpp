@@ -211,7 +211,7 @@ std::optional<Source_kind> read_source(
     if (prescan_expression() > 1) {
         before_code();
         const Type_code type = row.measures && access_upper_64k != 0 ? type_dword : type_word;
-        keeping_write_state(row, [&] { compile_expression(type, row.register_name, 0); });
+        keeping_write_state(row, [&] { compile_expression(type, row.register_name, 0, false); });
         return Source_kind::ram;
     }
     if (item_is_quoted == 0 && first == "_CPROC_")

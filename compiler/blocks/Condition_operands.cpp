@@ -218,7 +218,7 @@ void compile_expression_operand() {
     }
     const Type_code type = expression_temp_type();
     const std::string temp = next_expression_temp(type);
-    compile_expression(type, temp, 0);
+    compile_expression(type, temp, 0, false);
     // The side holds the value as the expression worked it out, with that value's sign.
     const bool is_signed = expression_value_signed == 1;
     signed_compare_flag = expression_value_signed;
@@ -401,8 +401,7 @@ void compile_sizeof_operand() {
     const std::uint16_t length = quoted_length;
     const Value_record value = resolve_value(1, item_text);
     if (value.is_signed) signed_compare_flag = 1;
-    const auto size =
-        static_cast<std::uint32_t>(resolved_operand_size(value, length, value.text));
+    const auto size = static_cast<std::uint32_t>(resolved_operand_size(value, length, value.text));
     if (opened && !accept_close_paren()) {
         report_condition_error_here("Closing parenthasis missing");
         fill_refused(keyword);

@@ -297,7 +297,7 @@ bool read_start_value(Loop& loop) {
         if (loop.start_sign != 0) scan_pos = before_sign;
         loop.start_signed_applied = true;
         if (fold_constant_expression(loop.start, loop.start_kind)) return true;
-        compile_expression(loop.variable_type, loop.variable, 0);
+        compile_expression(loop.variable_type, loop.variable, 0, loop.variable_signed == 1);
         loop.start = loop.variable;
         loop.start_kind = loop.variable_type;
         return true;
@@ -390,7 +390,7 @@ bool read_end_value(Loop& loop) {
         next_loop_temporary(loop.variable_type);
         loop.end = temp_name;
         loop.end_kind = loop.variable_type;
-        compile_expression(loop.variable_type, loop.end, 0);
+        compile_expression(loop.variable_type, loop.end, 0, false);
         loop.end_signed = expression_value_signed == 1;
         return true;
     }

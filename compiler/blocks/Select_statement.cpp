@@ -161,7 +161,7 @@ bool read_expression_operand(std::uint8_t flag, Operand_temp& temp, Value_record
     }
     const Type_code type = expression_type(flag);
     const std::string t = temp.make(type);
-    compile_expression(type, t, 0);
+    compile_expression(type, t, 0, false);
     value = operand_value(t, type, expression_value_signed == 1);
     return true;
 }

@@ -291,7 +291,7 @@ void compile_routine_delay(const Routine_delay& delay) {
                 if (!delay.write_constant(value)) return;
             } else {
                 request_library_routine(delay.routine);
-                compile_expression(type_word, delay.count_register, 0);
+                compile_expression(type_word, delay.count_register, 0, false);
                 emit_call(delay.routine);
             }
             finish_statement(bracket);
@@ -378,7 +378,7 @@ void compile_sleep() {
         if (fold_constant_expression(value))
             load_word_constant(std::to_string(value & 0xFFFF), w0);
         else
-            compile_expression(type_word, w0, 0);
+            compile_expression(type_word, w0, 0, false);
     } else {
         Value_record operand;
         if (!read_single_operand(operand)) return;
@@ -417,7 +417,7 @@ void compile_snooze() {
     } else if (const Operand_shape shape = operand_shape(); shape == Operand_shape::signed_single) {
         if (!load_signed_operand(w0, true)) return;
     } else if (shape == Operand_shape::expression) {
-        compile_expression(type_byte, w0, 0);
+        compile_expression(type_byte, w0, 0, false);
     } else {
         Value_record operand;
         if (!read_single_operand(operand)) return;

@@ -95,7 +95,7 @@ bool write_item() {
     }
     if (reports_missing_operand()) return false;
     if (operand_is_expression()) {
-        compile_expression(type_byte, w0, 0);
+        compile_expression(type_byte, w0, 0, false);
         write_w0();
         return true;
     }

@@ -57,7 +57,7 @@ bool load_hpwm_operand(const Hpwm_operand& operand, bool frequency) {
     }
     const Type_code width = operand.byte ? type_byte : type_word;
     if (prescan_expression() > 1) {
-        compile_expression(width, operand.reg, 0);
+        compile_expression(width, operand.reg, 0, false);
         return true;
     }
     Value_record value;

@@ -270,7 +270,7 @@ void send_bus_expression(const Bus_family& family, const std::function<void(bool
     Type_code type = working_type();
     if (!wide && (type == type_float || type == type_double))
         type = has_dword != 0 ? type_dword : type_word;
-    compile_expression(type, value, 0);
+    compile_expression(type, value, 0, false);
     send_register_bytes(value, type_byte_count(type), send);
 }
 

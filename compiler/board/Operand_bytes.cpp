@@ -143,7 +143,7 @@ bool send_signed_operand(const std::function<void()>& send, Type_code expression
         return true;
     }
     scan_pos = start;
-    compile_expression(expression_type, w0, 0);
+    compile_expression(expression_type, w0, 0, false);
     send();
     return true;
 }

@@ -110,7 +110,7 @@ void call_pin_routine(const Pin_command& command) {
 // An expression of two or more operands: its value as the pin number.
 void compile_run_time_expression(const Pin_command& command) {
     request_pin_routine(command);
-    compile_expression(type_word, w0, 0);
+    compile_expression(type_word, w0, 0, false);
     call_pin_routine(command);
     check_statement_end();
 }

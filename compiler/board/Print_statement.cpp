@@ -463,7 +463,7 @@ bool print_builtin(const Print_item& item, const std::string& name) {
             return false;
         }
         scan_pos = start;
-        compile_expression(type_byte, w0, 0);
+        compile_expression(type_byte, w0, 0, false);
     }
     apply_sign(item.sign);
     print_w0();
@@ -537,7 +537,7 @@ bool compile_print_item(std::int32_t lcd) {
     skip_sign_char();
     if (prescan_expression() > 1) {
         scan_pos = sign_pos;
-        compile_expression(type_byte, w0, 0);
+        compile_expression(type_byte, w0, 0, false);
         print_w0();
         return true;
     }

@@ -192,7 +192,7 @@ void compile_servo() {
     peek_dotted_item();
     if (refuse_macro_name()) return;
     if (prescan_expression() > 1) {
-        compile_expression(type_word, w0, 0);
+        compile_expression(type_word, w0, 0, false);
     } else {
         read_dotted_item();
         if (item_text.empty() && item_is_quoted == 0) {

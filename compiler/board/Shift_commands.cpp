@@ -301,7 +301,7 @@ bool load_value_to_send(std::uint32_t bits) {
     const Type_code width = bits > 8 ? type_word : type_byte;
     const int start = scan_pos;
     if (prescan_expression() > 1) {
-        compile_expression(width, w2, 0);
+        compile_expression(width, w2, 0, false);
         return true;
     }
     scan_pos = start;

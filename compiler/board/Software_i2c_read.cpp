@@ -98,7 +98,7 @@ void send_expression_from_memory(const std::function<void(bool)>& send) {
     const bool dword = has_dword != 0;
     declare_system_variable("PP7");
     if (dword) declare_system_variable("PP7HH");
-    compile_expression(dword ? type_dword : type_word, "PP7", 0);
+    compile_expression(dword ? type_dword : type_word, "PP7", 0, false);
     send_parts("PP7", dword ? 4 : 2, send);
 }
 

@@ -359,7 +359,7 @@ void push_expression(Cast cast) {
         type = working_type();
         break;
     }
-    compile_expression(type, w0, 0);
+    compile_expression(type, w0, 0, false);
     if (type == type_word) {
         push_w0();
         return;

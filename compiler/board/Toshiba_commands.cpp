@@ -193,7 +193,7 @@ bool send_pattern_item() {
     }
     if (reports_missing_operand()) return false;
     if (operand_is_expression()) {
-        compile_expression(type_word, w0, 0);
+        compile_expression(type_word, w0, 0, false);
         send_data_byte();
         return true;
     }

@@ -288,7 +288,7 @@ void compile_cread(std::uint8_t in_expression, std::uint8_t destination_type,
         return;
     }
     if (prescan_expression() > 1) {
-        compile_expression(upper_64k() ? type_dword : type_word, w0, 0);
+        compile_expression(upper_64k() ? type_dword : type_word, w0, 0, false);
         page_from_w1();
     } else {
         Value_record operand;

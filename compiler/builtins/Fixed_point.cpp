@@ -69,7 +69,7 @@ void convert_expression(const std::string& dest) {
         return;
     }
     const std::string t = next_expression_temp(type_word);
-    compile_expression(type_word, t, 0);
+    compile_expression(type_word, t, 0, false);
     fix8_8_from_byte_variable(t, dest);
     release_expression_temp();
 }

@@ -547,10 +547,10 @@ void compile_maths_function(const Maths_row& row, std::uint8_t in_expression,
     case Argument_form::expression:
         if (refuse_inside_expression(in_expression, prescan_expression())) return;
         if (rounding || has_float != 0 || has_double != 0) {
-            compile_expression(t.type, w0, 0);
+            compile_expression(t.type, w0, 0, false);
         } else {
             // An integer expression keeps its own road and is converted by its signedness.
-            compile_expression(type_dword, w0, 0);
+            compile_expression(type_dword, w0, 0, false);
             if (expression_value_signed != 0)
                 t.from_dword_signed(w0, w0);
             else
@@ -636,7 +636,7 @@ bool read_first_argument(const Pair_row& row, std::uint8_t in_expression,
         return false;
     case Argument_form::expression:
         if (refuse_inside_expression(in_expression, prescan_expression())) return false;
-        compile_expression(t.type, w0, 0);
+        compile_expression(t.type, w0, 0, false);
         return true;
     case Argument_form::function:
         if (in_expression != 0) {
@@ -683,7 +683,7 @@ bool read_second_value(const Pair_row& row, std::uint8_t in_expression) {
         if (refuse_inside_expression(in_expression, count)) return false;
         scan_pos = before_sign;
         save_first(row.twin);
-        compile_expression(t.type, reg, 0);
+        compile_expression(t.type, reg, 0, false);
         restore_first(row.twin);
         return true;
     }

@@ -184,7 +184,7 @@ bool load_index(std::uint8_t in_expression, bool upper) {
         return false;
     }
     if (prescan_expression() > 1) {
-        compile_expression(index_type, w0, 0);
+        compile_expression(index_type, w0, 0, false);
         return line_has_error == 0;
     }
     peek_dotted_item();

@@ -218,7 +218,7 @@ void compile_trigonometric(const std::string& routine, const std::string& reques
     const Builtin_argument argument = read_builtin_argument(in_expression, true, true);
     bool loaded = false;
     if (argument.form == Argument_form::expression) {
-        compile_expression(type_byte, w0, 0);
+        compile_expression(type_byte, w0, 0, false);
         loaded = true;
     } else if (argument.form == Argument_form::operand) {
         loaded = load_angle_operand(argument.value, argument.sign);
@@ -293,7 +293,7 @@ void compile_ncd(std::uint8_t in_expression, std::uint8_t signed_destination,
     const Builtin_argument argument = read_builtin_argument(in_expression, false, false);
     bool called = false;
     if (argument.form == Argument_form::expression) {
-        compile_expression(type_word, w0, 0);
+        compile_expression(type_word, w0, 0, false);
         called = true;
     } else if (argument.form == Argument_form::operand) {
         const Value_record& operand = argument.value;
@@ -323,7 +323,7 @@ void compile_dcd(std::uint8_t in_expression, std::uint8_t signed_destination,
     emit_source_marker();
     const Builtin_argument argument = read_builtin_argument(in_expression, false, false);
     if (argument.form == Argument_form::expression) {
-        compile_expression(type_word, w0, 0);
+        compile_expression(type_word, w0, 0, false);
     } else if (argument.form == Argument_form::operand && argument.value.type == type_bit) {
         // 1 for a clear bit, 2 for a set one, stored as a word result.
         emit_instruction("Mov.w #1,W0");
@@ -380,10 +380,10 @@ void compile_isqr(std::uint8_t in_expression, std::uint8_t signed_destination,
     }
     case Argument_form::expression:
         if (working_type() != type_word) {
-            compile_expression(type_dword, w0, 0);
+            compile_expression(type_dword, w0, 0, false);
             routine = &root32;
         } else {
-            compile_expression(type_word, w0, 0);
+            compile_expression(type_word, w0, 0, false);
             routine = &root16;
         }
         break;
@@ -432,7 +432,7 @@ void compile_dig(std::uint8_t in_expression, std::uint8_t signed_destination,
     bool loaded = false;
     if (value.form == Argument_form::expression) {
         wide = has_dword != 0;
-        compile_expression(wide ? type_dword : type_word, w1, 0);
+        compile_expression(wide ? type_dword : type_word, w1, 0, false);
         loaded = true;
     } else if (value.form == Argument_form::operand) {
         wide = load_digit_value(value.value, loaded);
@@ -448,7 +448,7 @@ void compile_dig(std::uint8_t in_expression, std::uint8_t signed_destination,
     const Builtin_argument digit = read_builtin_argument(in_expression, false, false);
     bool digit_loaded = false;
     if (digit.form == Argument_form::expression) {
-        compile_expression(type_byte, w0, 0);
+        compile_expression(type_byte, w0, 0, false);
         digit_loaded = true;
     } else if (digit.form == Argument_form::operand) {
         digit_loaded = load_digit_number(digit.value);

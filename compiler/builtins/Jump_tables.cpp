@@ -166,12 +166,13 @@ bool read_jump_index(const char* floating_name, Jump_index& index) {
     case Argument_form::function: {
         // A function that is no whole source is compiled as the expression it starts.
         const std::string name = item_text;
-        if (!compile_function_source(name, type_word, w0, 0)) compile_expression(type_word, w0, 0);
+        if (!compile_function_source(name, type_word, w0, 0))
+            compile_expression(type_word, w0, 0, false);
         return true;
     }
     case Argument_form::expression: {
         const bool wide = working_type() != type_word;
-        compile_expression(wide ? type_dword : type_word, w0, 0);
+        compile_expression(wide ? type_dword : type_word, w0, 0, false);
         if (wide) index.head = Jump_index_head::dword;
         return true;
     }

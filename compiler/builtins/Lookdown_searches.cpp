@@ -94,7 +94,7 @@ bool read_search_value(std::uint8_t in_expression, const Search_form& form, Sear
     const std::int32_t prescan_count = prescan_expression();
     if (prescan_count > 1 || signed_value) {
         scan_pos = start;
-        compile_expression(type_word, form.work_register, 0);
+        compile_expression(type_word, form.work_register, 0, false);
         value = {form.work_register, form.computed_kind, 0, text_from(start)};
         return expect_comma();
     }

@@ -202,7 +202,7 @@ bool read_index(Lookup_index& index, const Lookup_words& words) {
         return false;
     case Argument_form::expression: {
         const bool wide = has_dword != 0;
-        compile_expression(wide ? type_dword : type_word, w0, 0);
+        compile_expression(wide ? type_dword : type_word, w0, 0, false);
         index = {w0, wide ? type_dword : type_word, 0, "WREG0"};
         return true;
     }

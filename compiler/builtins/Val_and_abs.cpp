@@ -225,7 +225,7 @@ void abs_expression(std::uint8_t signed_destination, std::uint8_t destination_ty
     // A float expression into a double takes its magnitude at the double's width.
     if (working == type_float && kind == type_double) working = type_double;
     if (working == type_double) {
-        compile_expression(type_double, w0, 0);
+        compile_expression(type_double, w0, 0, false);
         emit_instruction("Bclr.w W3,#15");
         switch (kind) {
         case type_byte:
@@ -255,18 +255,18 @@ void abs_expression(std::uint8_t signed_destination, std::uint8_t destination_ty
         }
     }
     if (working == type_float) {
-        float_magnitude([] { compile_expression(type_float, w0, 0); }, [] {}, kind,
+        float_magnitude([] { compile_expression(type_float, w0, 0, false); }, [] {}, kind,
                         signed_destination, destination_type, dest, dest_bit);
         return;
     }
     if (working == type_dword) {
-        compile_expression(type_dword, w0, 0);
+        compile_expression(type_dword, w0, 0, false);
         dword_call();
         store_builtin_result(Builtin_result::dword, signed_destination, destination_type, dest,
                              dest_bit);
         return;
     }
-    compile_expression(type_word, w0, 0);
+    compile_expression(type_word, w0, 0, false);
     word_test();
     store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
                          dest_bit);

@@ -835,18 +835,9 @@ int compile_expression(Type_code type, const std::string& name, std::uint8_t bit
     return compile_scanned_expression(type, name, bit, 0, destination_signed);
 }
 
-int compile_expression(Type_code type, const std::string& name, std::uint8_t bit) {
-    return compile_scanned_expression(type, name, bit, 0, is_symbol_signed(name));
-}
-
 int compile_prescanned_expression(Type_code type, const std::string& name, std::uint8_t bit,
                                   std::int32_t operands, bool destination_signed) {
     return compile_scanned_expression(type, name, bit, operands, destination_signed);
-}
-
-int compile_prescanned_expression(Type_code type, const std::string& name, std::uint8_t bit,
-                                  std::int32_t operands) {
-    return compile_scanned_expression(type, name, bit, operands, is_symbol_signed(name));
 }
 
 // ---- Grammar ----
@@ -1464,8 +1455,8 @@ Type_code load_array_element_operand(const Expression_value& symbol) {
 }
 
 void compile_expression_into(std::uint8_t, Type_code type, const std::string& destination,
-                             std::uint8_t bit) {
-    compile_expression(type, destination, bit);
+                             std::uint8_t bit, bool destination_signed) {
+    compile_expression(type, destination, bit, destination_signed);
 }
 
 void reset_parser_state() {

@@ -68,22 +68,19 @@ void declare_stack_temporary(const std::string& name, Type_code type);
 // Compiles the expression at the scan position into the destination of the given type:
 // scan_pos may stand on blanks before it, and is left on the character that ended it (a
 // single "<" or ">" ends it). The result is always 0.
-// The destination's value is stored by the sign it holds (destination_signed: a view's own);
-// the form without it takes the sign the destination's name is declared with.
+// The destination's value is stored by the sign it holds (destination_signed: a view's own, a
+// parameter's declared one; false for a register or a compiler temporary).
 int compile_expression(Type_code type, const std::string& destination, std::uint8_t bit,
                        bool destination_signed);
-int compile_expression(Type_code type, const std::string& destination, std::uint8_t bit);
 // compile_expression for a caller that has just pre-scanned the expression from the scan
 // position (prescan_expression, which gave the operand count) and read nothing since: the
 // expression is not scanned a second time.
 int compile_prescanned_expression(Type_code type, const std::string& destination, std::uint8_t bit,
                                   std::int32_t operands, bool destination_signed);
-int compile_prescanned_expression(Type_code type, const std::string& destination, std::uint8_t bit,
-                                  std::int32_t operands);
 // compile_expression with a leading argument it does not use (the procedure call compiler's
 // form).
 void compile_expression_into(std::uint8_t window, Type_code type, const std::string& destination,
-                             std::uint8_t bit);
+                             std::uint8_t bit, bool destination_signed);
 
 // The precedence levels, lowest first; each reads from scan_char and leaves the value in
 // current_value.

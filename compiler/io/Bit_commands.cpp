@@ -161,7 +161,7 @@ std::optional<Loaded_operand> load_bit_operand(const Operand_rules& rules,
     if (refuse_macro_name()) return std::nullopt;
     if (operand_is_expression()) {
         kept.push();
-        compile_expression(type_word, w0, 0);
+        compile_expression(type_word, w0, 0, false);
         kept.pop();
         return Loaded_operand{};
     }

@@ -74,7 +74,7 @@ bool load_eeprom_address(bool functions_too) {
         if (compile_function_source(name, type_word, w6, 0)) return true;
     }
     if (operand_is_expression()) {
-        compile_expression(type_word, w6, 0);
+        compile_expression(type_word, w6, 0, false);
         return true;
     }
     std::string item;
@@ -163,14 +163,14 @@ bool compile_ewrite_item() {
         // The widest kind decides, as in every other item list.
         const Type_code working = working_type();
         if (working == type_double) {
-            compile_expression(type_double, w2, 0);
+            compile_expression(type_double, w2, 0, false);
             for (const std::string& r : {w2, w3, w4, w5}) write_word(r);
         } else if (working == type_float || working == type_dword) {
-            compile_expression(working, w2, 0);
+            compile_expression(working, w2, 0, false);
             write_word(w2);
             write_word(w3);
         } else {
-            compile_expression(type_word, w0, 0);
+            compile_expression(type_word, w0, 0, false);
             write_w0();
         }
         return true;
@@ -264,7 +264,7 @@ bool load_adc_channel() {
     peek_dotted_item();
     if (refuses_macro_operand() || reports_missing_operand()) return false;
     if (operand_is_expression()) {
-        compile_expression(type_byte, w0, 0);
+        compile_expression(type_byte, w0, 0, false);
         return true;
     }
     std::string item;

@@ -159,7 +159,7 @@ bool compile_skip_item(const Input_exits& e, const std::string& routine) {
     const std::int32_t operands = prescan_expression();
     scan_pos = start;
     if (operands > 1) {
-        compile_expression(type_word, w4, 0);
+        compile_expression(type_word, w4, 0, false);
     } else {
         read_dotted_item();
         if (item_missing()) return false;

@@ -251,13 +251,13 @@ bool send_expression(const Item& item) {
             refuse_double(item);
             return true;
         }
-        compile_expression(type_double, "WREG2", 0);
+        compile_expression(type_double, "WREG2", 0, false);
         load_count(item, Width::dreal);
         call_routine(item, Width::dreal);
         return true;
     }
     if (working == type_float) {
-        compile_expression(type_float, "WREG2", 0);
+        compile_expression(type_float, "WREG2", 0, false);
         const Width width = float_width(item);
         load_count(item, width);
         call_routine(item, width);
@@ -266,13 +266,13 @@ bool send_expression(const Item& item) {
     if (working == type_dword) {
         // The signed routines' count follows the value.
         if (!item.format.is_signed) load_count(item, Width::w32);
-        compile_expression(type_dword, "WREG2", 0);
+        compile_expression(type_dword, "WREG2", 0, false);
         if (item.format.is_signed) load_count(item, Width::w32);
         call_routine(item, Width::w32);
         return true;
     }
     load_count(item, Width::w16);
-    compile_expression(type_word, "WREG2", 0);
+    compile_expression(type_word, "WREG2", 0, false);
     call_routine(item, Width::w16);
     return true;
 }
@@ -301,7 +301,7 @@ void compile_builtin(const std::string& name, Type_code type, const std::string&
     const int start = scan_pos;
     if (compile_function_source(name, type, dest, 0)) return;
     scan_pos = start;
-    compile_expression(type, dest, 0);
+    compile_expression(type, dest, 0, false);
 }
 
 // The width an integer built-in's result is sent in, by the digit count.

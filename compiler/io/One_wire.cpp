@@ -202,7 +202,7 @@ bool compile_skip_item(Transfer& t) {
     const std::int32_t operands = prescan_expression();
     scan_pos = start;
     if (operands > 1) {
-        compile_expression(type_word, w4, 0);
+        compile_expression(type_word, w4, 0, false);
         t.mode_in_w3 = false;
     } else {
         read_dotted_item();
@@ -407,7 +407,7 @@ bool compile_write_item(Transfer& t) {
     const std::int32_t operands = prescan_expression();
     scan_pos = start;
     if (operands > 1) {
-        compile_expression(type_byte, w0, 0);
+        compile_expression(type_byte, w0, 0, false);
         t.mode_in_w3 = false;
     } else {
         std::string item;

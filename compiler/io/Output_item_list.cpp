@@ -458,7 +458,7 @@ bool send_builtin(const Item& item, const std::string& name) {
             report_error_text_pass3(error_code::unsupported_type, name);
             return false;
         }
-        compile_expression(type_byte, w0, 0);
+        compile_expression(type_byte, w0, 0, false);
     }
     apply_byte_sign(item.sign, w0);
     send_w0(item);
@@ -477,14 +477,14 @@ std::uint32_t eval_float_constant_pattern() {
 int compile_widest_expression_to_w4() {
     const Type_code working = working_type();
     if (working == type_double) {
-        compile_expression(type_double, w4, 0);
+        compile_expression(type_double, w4, 0, false);
         return 8;
     }
     if (working != type_word) {
-        compile_expression(working, w4, 0);
+        compile_expression(working, w4, 0, false);
         return 4;
     }
-    compile_expression(type_word, w4, 0);
+    compile_expression(type_word, w4, 0, false);
     return 2;
 }
 

@@ -135,7 +135,7 @@ std::optional<Carry_mode> read_carry_operand(const char* command) {
         return Carry_mode::set;
     }
     if (operand_is_expression()) {
-        compile_expression(type_word, "WREG0", 0);
+        compile_expression(type_word, "WREG0", 0, false);
         move_word_to_bit("WREG0", status_register, carry_bit);
         return Carry_mode::as_is;
     }

@@ -354,7 +354,7 @@ void compile_hserin_statement(const Input_port& p) {
         const std::int32_t operands = prescan_expression();
         scan_pos = start;
         if (operands > 1) {
-            compile_expression(type_word, prta1, 0);
+            compile_expression(type_word, prta1, 0, false);
         } else {
             read_dotted_item();
             const std::string value = item_text;

@@ -324,7 +324,7 @@ bool compile_rep_modifier(std::uint8_t timeout_jump, const std::string& timeout_
         if (!call_procedure_for_value(0, count)) return false;
         if (!load_rep_count(count)) return false;
     } else if (prescan_expression() > 1) {
-        compile_expression(type_byte, w3, 0);
+        compile_expression(type_byte, w3, 0, false);
     } else {
         Value_record count;
         if (!read_operand(count)) return false;
@@ -334,7 +334,7 @@ bool compile_rep_modifier(std::uint8_t timeout_jump, const std::string& timeout_
     if (character.expression_start >= 0) {
         const int end = scan_pos;
         scan_pos = character.expression_start;
-        compile_expression(type_byte, w0, 0);
+        compile_expression(type_byte, w0, 0, false);
         scan_pos = end;
     } else if (character.code >= 0) {
         load_byte_constant_to_w0(std::to_string(character.code));
@@ -413,7 +413,7 @@ bool compile_cstr_output_item(std::uint8_t timeout_jump, const std::string& time
     } else if (skip_blanks() == '{') {
         if (!compile_braced_macro(width)) return false;
     } else if (prescan_expression() > 1) {
-        compile_expression(width, w0, 0);
+        compile_expression(width, w0, 0, false);
     } else {
         read_dotted_item();
         const Value_record address = resolve_value(1, item_text);

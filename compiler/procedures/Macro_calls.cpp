@@ -406,7 +406,7 @@ void pass_expression(Call& call, char prefix) {
                   : type == type_dword ? kind::dword
                                        : kind::word;
     const std::string temp = next_expression_temp(type);
-    compile_expression(type, temp, 0);
+    compile_expression(type, temp, 0, false);
     call.add(k);
     call.passed = temp;
 }

@@ -531,7 +531,8 @@ bool pass_expression(std::uint8_t in_expression, const Parameter& p, std::int32_
             "A maximum of 2 operands supported within a procedure when inside an expression");
         return false;
     }
-    compile_expression_into(0, p.type, p.text, static_cast<std::uint8_t>(p.aux & 0xFF));
+    compile_expression_into(0, p.type, p.text, static_cast<std::uint8_t>(p.aux & 0xFF),
+                            p.is_signed != 0);
     return true;
 }
 

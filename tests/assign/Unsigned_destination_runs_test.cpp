@@ -212,7 +212,8 @@ const View_case cases[] = {
     {"D45", "SDword", "XP * 1", 0x7FFFFFFF},
 };
 
-// Views read by conditions and a loop: each leaves its flag at the value given.
+// Views read by conditions and a loop, and loops started through views: each leaves its flag at
+// the value given.
 const char* const statements[] = {
     "If W.SWORD < 0 Then C1 = 1",
     "If B.SBYTE < S Then C2 = 1",
@@ -227,6 +228,13 @@ const char* const statements[] = {
     "For I = W.SWORD To 0",
     "    C9 = C9 + 1",
     "Next",
+    // A loop's start worked out into a view from 3e9: converted as into the view's own type.
+    "For C14.SDWORD = FP * 1 To 0 Step -1",
+    "    Break",
+    "Next",
+    "For C15.DWORD = FP * 1 To 0 Step -1",
+    "    Break",
+    "Next",
     // Last, as they change B and W: a view exchanged with a wider variable gives its own value.
     "SWAP B.SBYTE, C12",
     "SWAP W.SWORD, C13",
@@ -234,9 +242,10 @@ const char* const statements[] = {
 const struct {
     const char* name;
     std::uint32_t value;
-} flags[] = {{"C1", 1},  {"C2", 1},           {"C3", 1},          {"C4", 1}, {"C5", 1},
-             {"C6", 1},  {"C7", 1},           {"C8", 1},          {"C9", 2}, {"C10", 1},
-             {"C11", 1}, {"C12", 0xFFFFFFC8}, {"C13", 0xFFFFFFFF}};
+} flags[] = {{"C1", 1},           {"C2", 1},           {"C3", 1},          {"C4", 1},
+             {"C5", 1},           {"C6", 1},           {"C7", 1},          {"C8", 1},
+             {"C9", 2},           {"C10", 1},          {"C11", 1},         {"C12", 0xFFFFFFC8},
+             {"C13", 0xFFFFFFFF}, {"C14", 0x7FFFFFFF}, {"C15", 0xB2D05E00}};
 
 TEST(PartViewRuns, AViewGivesItsOwnSignAndLeavesTheVariablesAlone) {
     Lines program = {
@@ -250,7 +259,7 @@ TEST(PartViewRuns, AViewGivesItsOwnSignAndLeavesTheVariablesAlone) {
         "Dim VE As Dword",    "Dim VG As Dword",   "Dim VW As SWord",     "Dim VS As SDword",
         "Dim AG[2] As Float", "Dim K As Byte",     "Dim ASB[2] As SByte", "Dim ASW[2] As SWord",
         "Dim PV32 As Dword",  "Dim PV16 As Word",  "Dim PE32 As Dword",   "Dim PW32 As Dword",
-        "Dim P As Word"};
+        "Dim P As Word",      "Dim C14 As Dword",  "Dim C15 As SDword"};
     for (const View_case& c : cases)
         program.push_back(std::string("Dim ") + c.destination + " As " + c.type);
     program.insert(program.end(),

@@ -5,6 +5,7 @@
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Parser.h"
 #include "compiler/scan/Current_line.h"
+#include "compiler/symbols/Operand_resolution.h"
 #include "support/Run_generated.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ void compile_line(const std::string& expression, Type_code type, const std::stri
     line_length = static_cast<int>(expression.size());
     scan_pos = 0;
     expression_stack_top = 7;
-    compile_expression(type, target, bit);
+    compile_expression(type, target, bit, find_value(0, target).is_signed);
 }
 
 struct Fold_case {

@@ -191,9 +191,9 @@ TEST(ExpressionCompiler, SignedCodesFromTheSignedVariableOn) {
     // Each expression starts unsigned again.
     EXPECT_EQ(run_statement("X = SW + WW1 : Y = WW2 + WW3", 4,
                             [] {
-                                compile_expression(type_word, "WW4", 0);
+                                compile_expression(type_word, "WW4", 0, false);
                                 scan_pos = 19;
-                                compile_expression(type_word, "WW4", 0);
+                                compile_expression(type_word, "WW4", 0, false);
                             })
                   .members,
               (Lines{"SADD__WD__WD__WD SW.0,WW1.0,WW4.0", "ADD__WD__WD__WD WW2.0,WW3.0,WW4.0"}));
@@ -373,11 +373,11 @@ TEST(ExpressionCompiler, AStringFollowedByABracketIsOneOfItsBytes) {
 
 TEST(ExpressionCompiler, ExpressionTemporariesAreFreeAfterTheExpression) {
     const Statement_outcome o = run_statement("X = -BB1 + WW2 : Y = ~BB2 + WW3", 4, [] {
-        compile_expression(type_word, "WW4", 0);
+        compile_expression(type_word, "WW4", 0, false);
         EXPECT_EQ(expression_temp_counter, 0);
         scan_pos = 21;
         expression_stack_top = 7;
-        compile_expression(type_word, "WW1", 0);
+        compile_expression(type_word, "WW1", 0, false);
         EXPECT_EQ(expression_temp_counter, 0);
     });
     // The first one's negation is signed; the second expression begins unsigned again.
@@ -393,7 +393,7 @@ TEST(ExpressionCompiler, NestedExpressionKeepsTheEnclosingTemporaries) {
         expression_stack_entry(7) = {"WW4", type_word, 0};
         expression_stack_entry(8) = {"PP8", type_word, 0};
         expression_stack_top = 9;
-        compile_expression(type_word, "WREG0", 0);
+        compile_expression(type_word, "WREG0", 0, false);
         EXPECT_EQ(expression_stack_top, 9);
         EXPECT_EQ(expression_start_top, 7);
     });

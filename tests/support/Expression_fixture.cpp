@@ -11,6 +11,7 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Dim_statement.h"
+#include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
 #include "compiler/symbols/Statement_start.h"
 #include "compiler/symbols/Variable_arranger.h"
@@ -112,6 +113,10 @@ Statement_outcome run_statement(const std::string& statement, int start_column,
 Statement_outcome run_expression(const std::string& expression, Type_code type,
                                  const std::string& target, std::uint8_t bit,
                                  const std::vector<std::string>& extra_lines) {
+    // The target is stored by the sign it is declared with, as an assignment's resolved
+    // destination is.
     return run_statement(
-        "X = " + expression, 4, [&] { compile_expression(type, target, bit); }, extra_lines);
+        "X = " + expression, 4,
+        [&] { compile_expression(type, target, bit, find_value(0, target).is_signed); },
+        extra_lines);
 }
