@@ -123,6 +123,15 @@ void by_width(int width, const Signed_move (&members)[4], const std::string& src
     members[width_column(width)](src, w0, source_signed);
 }
 
+// A "-" or "~" of a value of the source's sign into W0 at the pointee's width.
+using Prefixed_move = void (*)(const std::string&, const std::string&, bool source_signed,
+                               bool dest_signed);
+
+void by_width(int width, const Prefixed_move (&members)[4], const std::string& src,
+              bool source_signed) {
+    members[width_column(width)](src, w0, source_signed, pointee_signed);
+}
+
 void byte_to_byte(const std::string& src, const std::string& dst, bool) {
     move_byte_to_byte(src, dst);
 }
@@ -168,15 +177,15 @@ std::string constant_value_text(const std::string& text, char sign) {
 }
 
 // The sign applied to a value already in W0 at the width.
-void sign_in_w0(char sign, int width) {
+void sign_in_w0(char sign, int width, bool value_signed) {
     if (sign == '-') {
-        const Move negate[4] = {negate_byte_to_byte, negate_word_to_word, negate_dword_to_dword,
-                                negate_quad_to_quad};
-        by_width(width, negate, w0);
+        const Prefixed_move negate[4] = {negate_byte_to_byte, negate_word_to_word,
+                                         negate_dword_to_dword, negate_quad_to_quad};
+        by_width(width, negate, w0, value_signed);
     } else if (sign == '~') {
-        const Move complement[4] = {complement_byte_to_byte, complement_word_to_word,
-                                    complement_dword_to_dword, complement_quad_to_quad};
-        by_width(width, complement, w0);
+        const Prefixed_move complement[4] = {complement_byte_to_byte, complement_word_to_word,
+                                             complement_dword_to_dword, complement_quad_to_quad};
+        by_width(width, complement, w0, value_signed);
     }
 }
 
@@ -209,27 +218,27 @@ bool form_operand(const Source& s, char sign, int width) {
     case type_byte: {
         const Signed_move plain[4] = {byte_to_byte, byte_to_word, byte_to_dword,
                                       move_byte_to_qword};
-        const Move negate[4] = {negate_byte_to_byte, negate_byte_to_word, negate_byte_to_dword,
-                                negate_byte_to_quad};
-        const Move complement[4] = {complement_byte_to_byte, complement_byte_to_word,
-                                    complement_byte_to_dword, complement_byte_to_quad};
+        const Prefixed_move negate[4] = {negate_byte_to_byte, negate_byte_to_word,
+                                         negate_byte_to_dword, negate_byte_to_quad};
+        const Prefixed_move complement[4] = {complement_byte_to_byte, complement_byte_to_word,
+                                             complement_byte_to_dword, complement_byte_to_quad};
         if (sign == '\0')
             by_width(width, plain, s.text, s.is_signed);
         else
-            by_width(width, sign == '-' ? negate : complement, s.text);
+            by_width(width, sign == '-' ? negate : complement, s.text, s.is_signed);
         return true;
     }
     case type_word: {
         const Signed_move plain[4] = {byte_to_byte, word_to_word, word_to_dword,
                                       move_word_to_qword};
-        const Move negate[4] = {negate_byte_to_byte, negate_word_to_word, negate_word_to_dword,
-                                negate_word_to_quad};
-        const Move complement[4] = {complement_byte_to_byte, complement_word_to_word,
-                                    complement_word_to_dword, complement_word_to_quad};
+        const Prefixed_move negate[4] = {negate_byte_to_byte, negate_word_to_word,
+                                         negate_word_to_dword, negate_word_to_quad};
+        const Prefixed_move complement[4] = {complement_byte_to_byte, complement_word_to_word,
+                                             complement_word_to_dword, complement_word_to_quad};
         if (sign == '\0')
             by_width(width, plain, s.text, s.is_signed);
         else
-            by_width(width, sign == '-' ? negate : complement, s.text);
+            by_width(width, sign == '-' ? negate : complement, s.text, s.is_signed);
         return true;
     }
     case type_dword: {
@@ -240,14 +249,14 @@ bool form_operand(const Source& s, char sign, int width) {
         }
         const Signed_move plain[4] = {byte_to_byte, word_to_word, dword_to_dword,
                                       move_dword_to_qword};
-        const Move negate[4] = {negate_byte_to_byte, negate_word_to_word, negate_dword_to_dword,
-                                negate_dword_to_quad};
-        const Move complement[4] = {complement_byte_to_byte, complement_word_to_word,
-                                    complement_dword_to_dword, complement_dword_to_dword};
+        const Prefixed_move negate[4] = {negate_byte_to_byte, negate_word_to_word,
+                                         negate_dword_to_dword, negate_dword_to_quad};
+        const Prefixed_move complement[4] = {complement_byte_to_byte, complement_word_to_word,
+                                             complement_dword_to_dword, complement_dword_to_dword};
         if (sign == '\0')
             by_width(width, plain, s.text, s.is_signed);
         else
-            by_width(width, sign == '-' ? negate : complement, s.text);
+            by_width(width, sign == '-' ? negate : complement, s.text, s.is_signed);
         return true;
     }
     case type_float: {
@@ -262,9 +271,12 @@ bool form_operand(const Source& s, char sign, int width) {
                                    convert_float_to_word_by_sign(src, dst, pointee_signed);
                                },
                                move_float_to_float, convert_float_to_double};
-        const Move negate[4] = {negate_float_to_byte, negate_float_to_word, negate_float_to_float,
-                                negate_float_to_double};
-        by_width(width, sign == '-' ? negate : plain, s.text);
+        const Prefixed_move negate[4] = {negate_float_to_byte, negate_float_to_word,
+                                         negate_float_to_float, negate_float_to_double};
+        if (sign == '-')
+            by_width(width, negate, s.text, s.is_signed);
+        else
+            by_width(width, plain, s.text);
         return true;
     }
     case type_double: {
@@ -279,9 +291,12 @@ bool form_operand(const Source& s, char sign, int width) {
                                    convert_double_to_word_by_sign(src, dst, pointee_signed);
                                },
                                convert_double_to_float, move_double_to_double};
-        const Move negate[4] = {negate_double_to_byte, negate_double_to_word,
-                                negate_double_to_float, negate_double_to_double};
-        by_width(width, sign == '-' ? negate : plain, s.text);
+        const Prefixed_move negate[4] = {negate_double_to_byte, negate_double_to_word,
+                                         negate_double_to_float, negate_double_to_double};
+        if (sign == '-')
+            by_width(width, negate, s.text, s.is_signed);
+        else
+            by_width(width, plain, s.text);
         return true;
     }
     case type_bit: {
@@ -311,16 +326,16 @@ bool form_operand(const Source& s, char sign, int width) {
         Signed_move widen[4] = {byte_to_byte, byte_to_word, byte_to_dword, move_byte_to_qword};
         if (s.type == type_byte_array) {
             element_load_byte(type_byte, w0, 0);
-            sign_in_w0(sign, 8);
+            sign_in_w0(sign, 8, s.is_signed);
         } else if (s.type == type_word_array) {
             element_load_word(type_word, w0, 0);
-            sign_in_w0(sign, 16);
+            sign_in_w0(sign, 16, s.is_signed);
             const Signed_move m[4] = {byte_to_byte, word_to_word, word_to_dword,
                                       move_word_to_qword};
             std::copy(std::begin(m), std::end(m), widen);
         } else if (s.type == type_dword_array) {
             element_load_dword(type_dword, w0, 0);
-            sign_in_w0(sign, 32);
+            sign_in_w0(sign, 32, s.is_signed);
             const Signed_move m[4] = {dword_to_byte, word_to_word, dword_to_dword,
                                       move_dword_to_qword};
             std::copy(std::begin(m), std::end(m), widen);
@@ -330,7 +345,7 @@ bool form_operand(const Source& s, char sign, int width) {
                 return false;
             }
             element_load_float(s.is_signed ? 1 : 0, type_float, w0, 0);
-            if (sign == '-') negate_float_to_float(w0, w0);
+            if (sign == '-') negate_float_to_float(w0, w0, s.is_signed, s.is_signed);
             const Signed_move m[4] = {float_to_byte, float_to_word, float_to_dword, float_to_qword};
             std::copy(std::begin(m), std::end(m), widen);
         }
@@ -451,7 +466,7 @@ void compile_keyword_source(const Keyword_read& k, const Pointer_access& a, Poin
         break;
     }
     if (line_has_error != 0) return;
-    sign_in_w0(sign, width);
+    sign_in_w0(sign, width, pointee_signed);
     write.after_value();
 }
 

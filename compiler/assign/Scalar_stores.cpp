@@ -55,7 +55,7 @@ Move_signs signs_of(S s) {
 // A "-" or "~" of the source widened into the destination by the source value's sign.
 void widen_prefixed(char prefix, Prefix_kind from, Prefix_kind to, S s) {
     run_prefix_generator(*find_prefix_generator(prefix, from, to),
-                         {s.source, 0, s.dest, 0, s.source_signed});
+                         {s.source, 0, s.dest, 0, s.source_signed, s.dest_signed != 0});
 }
 
 // The first row for the source type and prefix; a type with no row at all is refused with the
@@ -106,83 +106,83 @@ void copy_string(S s) {
 const Store_row byte_rows[] = {
     {type_byte_array, '\0', [](S s) { element_load_byte(type_byte, s.dest, 0); }},
     {type_byte_array, '-', [](S s) { element_load_byte(type_byte, s.dest, 0);
-                                     negate_byte_to_byte(s.dest, s.dest); }},
+                                     negate_byte_to_byte(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_byte_array, '~', [](S s) { element_load_byte(type_byte, s.dest, 0);
-                                     complement_byte_to_byte(s.dest, s.dest); }},
+                                     complement_byte_to_byte(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_word_array, '\0', [](S s) { element_load_word(type_byte, s.dest, 0); }},
     {type_word_array, '-', [](S s) { element_load_word(type_byte, s.dest, 0);
-                                     negate_byte_to_byte(s.dest, s.dest); }},
+                                     negate_byte_to_byte(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_word_array, '~', [](S s) { element_load_word(type_byte, s.dest, 0);
-                                     complement_byte_to_byte(s.dest, s.dest); }},
+                                     complement_byte_to_byte(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_dword_array, '\0', [](S s) { element_load_dword(type_byte, s.dest, 0); }},
     {type_dword_array, '-', [](S s) { element_load_dword(type_byte, s.dest, 0);
-                                      negate_byte_to_byte(s.dest, s.dest); }},
+                                      negate_byte_to_byte(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_dword_array, '~', [](S s) { element_load_dword(type_byte, s.dest, 0);
-                                      complement_byte_to_byte(s.dest, s.dest); }},
+                                      complement_byte_to_byte(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_float_array, '\0', [](S s) { element_load_float(s.dest_signed, type_byte, s.dest, 0); }},
     {type_float_array, '-', [](S s) { element_load_float(s.dest_signed, type_byte, s.dest, 0);
-                                      negate_byte_to_byte(s.dest, s.dest); }},
+                                      negate_byte_to_byte(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_float_array, '~', [](S s) { element_load_float(s.dest_signed, type_byte, s.dest, 0);
-                                      complement_byte_to_byte(s.dest, s.dest); }},
+                                      complement_byte_to_byte(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_int_constant, '\0', [](S s) {
          warn_on_overflow(s.source, 0xFF, "Value will overflow a Byte size variable");
          load_byte_constant(s.source, s.dest); }},
-    {type_int_constant, '-', [](S s) { negate_const_to_byte(s.source, s.dest); }},
-    {type_int_constant, '~', [](S s) { complement_const_to_byte(s.source, s.dest); }},
+    {type_int_constant, '-', [](S s) { negate_const_to_byte(s.source, s.dest, s.source_signed, s.dest_signed); }},
+    {type_int_constant, '~', [](S s) { complement_const_to_byte(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_float_constant, '\0', [](S s) { load_real_constant_to_byte(s.source, s.dest); }},
     {type_float_constant, '-', [](S s) { load_real_constant_to_byte("-" + s.source, s.dest); }},
     {type_float_constant, '~', refuse_float_complement},
     {type_byte, '\0', [](S s) { move_byte_to_byte(s.source, s.dest); }},
-    {type_byte, '-', [](S s) { negate_byte_to_byte(s.source, s.dest); }},
-    {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, s.dest); }},
+    {type_byte, '-', [](S s) { negate_byte_to_byte(s.source, s.dest, s.source_signed, s.dest_signed); }},
+    {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_word, '\0', [](S s) { move_word_to_byte(s.source, s.dest); }},
-    {type_word, '-', [](S s) { negate_word_to_byte(s.source, s.dest); }},
-    {type_word, '~', [](S s) { complement_word_to_byte(s.source, s.dest); }},
+    {type_word, '-', [](S s) { negate_word_to_byte(s.source, s.dest, s.source_signed, s.dest_signed); }},
+    {type_word, '~', [](S s) { complement_word_to_byte(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_dword, '\0', [](S s) { move_dword_to_byte(s.source, s.dest); }},
-    {type_dword, '-', [](S s) { negate_dword_to_byte(s.source, s.dest); }},
-    {type_dword, '~', [](S s) { complement_dword_to_byte(s.source, s.dest); }},
+    {type_dword, '-', [](S s) { negate_dword_to_byte(s.source, s.dest, s.source_signed, s.dest_signed); }},
+    {type_dword, '~', [](S s) { complement_dword_to_byte(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_float, '\0', [](S s) { convert_float_to_byte_by_sign(s.source, s.dest, s.dest_signed != 0); }},
-    {type_float, '-', [](S s) { negate_float_to_byte(s.source, s.dest); }},
+    {type_float, '-', [](S s) { negate_float_to_byte(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_float, '~', refuse_float},
     {type_double, '\0', [](S s) { convert_double_to_byte_by_sign(s.source, s.dest, s.dest_signed != 0); }},
-    {type_double, '-', [](S s) { negate_double_to_byte(s.source, s.dest); }},
+    {type_double, '-', [](S s) { negate_double_to_byte(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_double, '~', refuse_float},
     {type_bit, '\0', [](S s) { move_bit_to_byte(s.source, s.source_bit, s.dest); }},
-    {type_bit, '-', [](S s) { negate_bit_to_byte(s.source, s.source_bit, s.dest); }},
-    {type_bit, '~', [](S s) { complement_bit_to_byte(s.source, s.source_bit, s.dest); }},
+    {type_bit, '-', [](S s) { negate_bit_to_byte(s.source, s.source_bit, s.dest, s.source_signed, s.dest_signed); }},
+    {type_bit, '~', [](S s) { complement_bit_to_byte(s.source, s.source_bit, s.dest, s.source_signed, s.dest_signed); }},
     {type_label, '\0', [](S s) { move_label_to_byte(s.source, s.dest); }},
     {type_label, '-', [](S s) { move_label_to_byte(s.source, s.dest);
-                                negate_byte_to_byte(s.dest, s.dest); }},
+                                negate_byte_to_byte(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_label, '~', [](S s) { move_label_to_byte(s.source, s.dest);
-                                complement_byte_to_byte(s.dest, s.dest); }},
+                                complement_byte_to_byte(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
 };
 
 const Store_row word_rows[] = {
     {type_byte_array, '\0', [](S s) { element_load_byte(type_word, s.dest, 0); }},
     {type_byte_array, '-', [](S s) { element_load_byte(type_word, s.dest, 0);
-                                     negate_word_to_word(s.dest, s.dest); }},
+                                     negate_word_to_word(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_byte_array, '~', [](S s) { element_load_byte(type_word, s.dest, 0);
-                                     complement_word_to_word(s.dest, s.dest); }},
+                                     complement_word_to_word(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_word_array, '\0', [](S s) { element_load_word(type_word, s.dest, 0); }},
     {type_word_array, '-', [](S s) { element_load_word(type_word, s.dest, 0);
-                                     negate_word_to_word(s.dest, s.dest); }},
+                                     negate_word_to_word(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_word_array, '~', [](S s) { element_load_word(type_word, s.dest, 0);
-                                     complement_word_to_word(s.dest, s.dest); }},
+                                     complement_word_to_word(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_dword_array, '\0', [](S s) { element_load_dword(type_word, s.dest, 0); }},
     {type_dword_array, '-', [](S s) { element_load_dword(type_word, s.dest, 0);
-                                      negate_word_to_word(s.dest, s.dest); }},
+                                      negate_word_to_word(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_dword_array, '~', [](S s) { element_load_dword(type_word, s.dest, 0);
-                                      complement_word_to_word(s.dest, s.dest); }},
+                                      complement_word_to_word(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_float_array, '\0', [](S s) { element_load_float(s.dest_signed, type_word, s.dest, 0); }},
     {type_float_array, '-', [](S s) { element_load_float(s.dest_signed, type_word, s.dest, 0);
-                                      negate_word_to_word(s.dest, s.dest); }},
+                                      negate_word_to_word(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_float_array, '~', [](S s) { element_load_float(s.dest_signed, type_word, s.dest, 0);
-                                      complement_word_to_word(s.dest, s.dest); }},
+                                      complement_word_to_word(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_int_constant, '\0', [](S s) {
          warn_on_overflow(s.source, 0xFFFF, "Value will overflow a Word size variable");
          load_word_constant(s.source, s.dest); }},
-    {type_int_constant, '-', [](S s) { negate_const_to_word(s.source, s.dest); }},
-    {type_int_constant, '~', [](S s) { complement_const_to_word(s.source, s.dest); }},
+    {type_int_constant, '-', [](S s) { negate_const_to_word(s.source, s.dest, s.source_signed, s.dest_signed); }},
+    {type_int_constant, '~', [](S s) { complement_const_to_word(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_float_constant, '\0', [](S s) { load_real_constant_to_word(s.source, s.dest); }},
     {type_float_constant, '-', [](S s) { load_real_constant_to_word("-" + s.source, s.dest); }},
     {type_float_constant, '~', refuse_float_complement},
@@ -190,25 +190,25 @@ const Store_row word_rows[] = {
     {type_byte, '-', [](S s) { widen_prefixed('-', Prefix_kind::byte, Prefix_kind::word, s); }},
     {type_byte, '~', [](S s) { widen_prefixed('~', Prefix_kind::byte, Prefix_kind::word, s); }},
     {type_word, '\0', [](S s) { move_word_to_word(s.source, s.dest); }},
-    {type_word, '-', [](S s) { negate_word_to_word(s.source, s.dest); }},
-    {type_word, '~', [](S s) { complement_word_to_word(s.source, s.dest); }},
+    {type_word, '-', [](S s) { negate_word_to_word(s.source, s.dest, s.source_signed, s.dest_signed); }},
+    {type_word, '~', [](S s) { complement_word_to_word(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_dword, '\0', [](S s) { move_dword_to_word(s.source, s.dest); }},
-    {type_dword, '-', [](S s) { negate_dword_to_word(s.source, s.dest); }},
-    {type_dword, '~', [](S s) { complement_dword_to_word(s.source, s.dest); }},
+    {type_dword, '-', [](S s) { negate_dword_to_word(s.source, s.dest, s.source_signed, s.dest_signed); }},
+    {type_dword, '~', [](S s) { complement_dword_to_word(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_float, '\0', [](S s) { convert_float_to_word_by_sign(s.source, s.dest, s.dest_signed != 0); }},
-    {type_float, '-', [](S s) { negate_float_to_word(s.source, s.dest); }},
+    {type_float, '-', [](S s) { negate_float_to_word(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_float, '~', refuse_float},
     {type_double, '\0', [](S s) { convert_double_to_word_by_sign(s.source, s.dest, s.dest_signed != 0); }},
-    {type_double, '-', [](S s) { negate_double_to_word(s.source, s.dest); }},
+    {type_double, '-', [](S s) { negate_double_to_word(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_double, '~', refuse_double},
     {type_bit, '\0', [](S s) { move_bit_to_word(s.source, s.source_bit, s.dest); }},
-    {type_bit, '-', [](S s) { negate_bit_to_word(s.source, s.source_bit, s.dest); }},
-    {type_bit, '~', [](S s) { complement_bit_to_word(s.source, s.source_bit, s.dest); }},
+    {type_bit, '-', [](S s) { negate_bit_to_word(s.source, s.source_bit, s.dest, s.source_signed, s.dest_signed); }},
+    {type_bit, '~', [](S s) { complement_bit_to_word(s.source, s.source_bit, s.dest, s.source_signed, s.dest_signed); }},
     {type_label, '\0', [](S s) { move_label_to_word(s.source, s.dest); }},
     {type_label, '-', [](S s) { move_label_to_word(s.source, s.dest);
-                                negate_word_to_word(s.dest, s.dest); }},
+                                negate_word_to_word(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_label, '~', [](S s) { move_label_to_word(s.source, s.dest);
-                                complement_word_to_word(s.dest, s.dest); }},
+                                complement_word_to_word(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_string, '\0', copy_string},
     {type_string, '-', copy_string},
     {type_string, '~', copy_string},
@@ -217,27 +217,27 @@ const Store_row word_rows[] = {
 const Store_row dword_rows[] = {
     {type_byte_array, '\0', [](S s) { element_load_byte(type_dword, s.dest, 0); }},
     {type_byte_array, '-', [](S s) { element_load_byte(type_dword, s.dest, 0);
-                                     negate_dword_to_dword(s.dest, s.dest); }},
+                                     negate_dword_to_dword(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_byte_array, '~', [](S s) { element_load_byte(type_dword, s.dest, 0);
-                                     complement_dword_to_dword(s.dest, s.dest); }},
+                                     complement_dword_to_dword(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_word_array, '\0', [](S s) { element_load_word(type_dword, s.dest, 0); }},
     {type_word_array, '-', [](S s) { element_load_word(type_dword, s.dest, 0);
-                                     negate_dword_to_dword(s.dest, s.dest); }},
+                                     negate_dword_to_dword(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_word_array, '~', [](S s) { element_load_word(type_dword, s.dest, 0);
-                                     complement_dword_to_dword(s.dest, s.dest); }},
+                                     complement_dword_to_dword(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_dword_array, '\0', [](S s) { element_load_dword(type_dword, s.dest, 0); }},
     {type_dword_array, '-', [](S s) { element_load_dword(type_dword, s.dest, 0);
-                                      negate_dword_to_dword(s.dest, s.dest); }},
+                                      negate_dword_to_dword(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_dword_array, '~', [](S s) { element_load_dword(type_dword, s.dest, 0);
-                                      complement_dword_to_dword(s.dest, s.dest); }},
+                                      complement_dword_to_dword(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_float_array, '\0', [](S s) { element_load_float(s.dest_signed, type_dword, s.dest, 0); }},
     {type_float_array, '-', [](S s) { element_load_float(s.dest_signed, type_dword, s.dest, 0);
-                                      negate_dword_to_dword(s.dest, s.dest); }},
+                                      negate_dword_to_dword(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_float_array, '~', [](S s) { element_load_float(s.dest_signed, type_dword, s.dest, 0);
-                                      complement_dword_to_dword(s.dest, s.dest); }},
+                                      complement_dword_to_dword(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_int_constant, '\0', [](S s) { load_dword_constant(s.source, s.dest); }},
-    {type_int_constant, '-', [](S s) { negate_const_to_dword(s.source, s.dest); }},
-    {type_int_constant, '~', [](S s) { complement_const_to_dword(s.source, s.dest); }},
+    {type_int_constant, '-', [](S s) { negate_const_to_dword(s.source, s.dest, s.source_signed, s.dest_signed); }},
+    {type_int_constant, '~', [](S s) { complement_const_to_dword(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_float_constant, '\0', [](S s) { load_real_constant_to_dword(s.source, s.dest); }},
     {type_float_constant, '-', [](S s) { load_real_constant_to_dword("-" + s.source, s.dest); }},
     {type_float_constant, '~', refuse_float_complement},
@@ -248,22 +248,22 @@ const Store_row dword_rows[] = {
     {type_word, '-', [](S s) { widen_prefixed('-', Prefix_kind::word, Prefix_kind::dword, s); }},
     {type_word, '~', [](S s) { widen_prefixed('~', Prefix_kind::word, Prefix_kind::dword, s); }},
     {type_dword, '\0', [](S s) { move_dword_to_dword(s.source, s.dest); }},
-    {type_dword, '-', [](S s) { negate_dword_to_dword(s.source, s.dest); }},
-    {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, s.dest); }},
+    {type_dword, '-', [](S s) { negate_dword_to_dword(s.source, s.dest, s.source_signed, s.dest_signed); }},
+    {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_float, '\0', [](S s) { convert_float_to_dword_by_sign(s.source, s.dest, s.dest_signed != 0); }},
-    {type_float, '-', [](S s) { negate_float_to_dword(s.source, s.dest); }},
+    {type_float, '-', [](S s) { negate_float_to_dword(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_float, '~', refuse_float},
     {type_double, '\0', [](S s) { convert_double_to_dword_by_sign(s.source, s.dest, s.dest_signed != 0); }},
-    {type_double, '-', [](S s) { negate_double_to_dword(s.source, s.dest); }},
+    {type_double, '-', [](S s) { negate_double_to_dword(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_double, '~', refuse_float},
     {type_bit, '\0', [](S s) { move_bit_to_dword(s.source, s.source_bit, s.dest); }},
-    {type_bit, '-', [](S s) { negate_bit_to_dword(s.source, s.source_bit, s.dest); }},
-    {type_bit, '~', [](S s) { complement_bit_to_dword(s.source, s.source_bit, s.dest); }},
+    {type_bit, '-', [](S s) { negate_bit_to_dword(s.source, s.source_bit, s.dest, s.source_signed, s.dest_signed); }},
+    {type_bit, '~', [](S s) { complement_bit_to_dword(s.source, s.source_bit, s.dest, s.source_signed, s.dest_signed); }},
     {type_label, '\0', [](S s) { move_label_to_dword(s.source, s.dest); }},
     {type_label, '-', [](S s) { move_label_to_dword(s.source, s.dest);
-                                negate_dword_to_dword(s.dest, s.dest); }},
+                                negate_dword_to_dword(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_label, '~', [](S s) { move_label_to_dword(s.source, s.dest);
-                                complement_dword_to_dword(s.dest, s.dest); }},
+                                complement_dword_to_dword(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_string, '\0', copy_string},
     {type_string, '-', copy_string},
     {type_string, '~', copy_string},
@@ -294,25 +294,25 @@ const Store_row qword_rows[] = {
 const Store_row float_rows[] = {
     {type_byte_array, '\0', [](S s) { element_load_byte(type_float, s.dest, 0); }},
     {type_byte_array, '-', [](S s) { element_load_byte(type_float, s.dest, 0);
-                                     negate_float_to_float(s.dest, s.dest); }},
+                                     negate_float_to_float(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_byte_array, '~', [](S s) { element_load_byte(type_byte, w0, 0);
-                                     complement_byte_to_byte(w0, w0);
+                                     complement_byte_to_byte(w0, w0, w0_signed, w0_signed);
                                      convert_byte_to_float(w0, s.dest, w0_signed); }},
     {type_word_array, '\0', [](S s) { element_load_word(type_float, s.dest, 0); }},
     {type_word_array, '-', [](S s) { element_load_word(type_float, s.dest, 0);
-                                     negate_float_to_float(s.dest, s.dest); }},
+                                     negate_float_to_float(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_word_array, '~', [](S s) { element_load_word(type_word, w0, 0);
-                                     complement_word_to_word(w0, w0);
+                                     complement_word_to_word(w0, w0, w0_signed, w0_signed);
                                      convert_word_to_float(w0, s.dest, w0_signed); }},
     {type_dword_array, '\0', [](S s) { element_load_dword(type_float, s.dest, 0); }},
     {type_dword_array, '-', [](S s) { element_load_dword(type_float, s.dest, 0);
-                                     negate_float_to_float(s.dest, s.dest); }},
+                                     negate_float_to_float(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_dword_array, '~', [](S s) { element_load_dword(type_dword, w0, 0);
-                                      complement_dword_to_dword(w0, w0);
+                                      complement_dword_to_dword(w0, w0, w0_signed, w0_signed);
                                       convert_dword_to_float(w0, s.dest, w0_signed); }},
     {type_float_array, '\0', [](S s) { element_load_float(s.dest_signed, type_float, s.dest, 0); }},
     {type_float_array, '-', [](S s) { element_load_float(s.dest_signed, type_float, s.dest, 0);
-                                      negate_float_to_float(s.dest, s.dest); }},
+                                      negate_float_to_float(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_float_array, '~', [](S s) { element_load_float(s.dest_signed, type_float, s.dest, 0);
                                       refuse_float(s); }},
     {type_int_constant, '\0', [](S s) { load_float_constant(s.source, s.dest); }},
@@ -323,59 +323,59 @@ const Store_row float_rows[] = {
     {type_float_constant, '~', refuse_float_complement},
     {type_byte, '\0', [](S s) { convert_byte_to_float(s.source, s.dest, s.source_signed); }},
     {type_byte, '-', [](S s) { widen_prefixed('-', Prefix_kind::byte, Prefix_kind::float32, s); }},
-    {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, w0);
+    {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, w0, s.source_signed, w0_signed);
                                convert_byte_to_float(w0, s.dest, w0_signed); }},
     {type_word, '\0', [](S s) { convert_word_to_float(s.source, s.dest, s.source_signed); }},
     {type_word, '-', [](S s) { widen_prefixed('-', Prefix_kind::word, Prefix_kind::float32, s); }},
-    {type_word, '~', [](S s) { complement_word_to_word(s.source, w0);
+    {type_word, '~', [](S s) { complement_word_to_word(s.source, w0, s.source_signed, w0_signed);
                                convert_word_to_float(w0, s.dest, w0_signed); }},
     {type_dword, '\0', [](S s) { convert_dword_to_float(s.source, s.dest, s.source_signed); }},
     {type_dword, '-', [](S s) { widen_prefixed('-', Prefix_kind::dword, Prefix_kind::float32, s); }},
-    {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, w0);
+    {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, w0, s.source_signed, w0_signed);
                                 convert_dword_to_float(w0, s.dest, w0_signed); }},
     {type_float, '\0', [](S s) { move_float_to_float(s.source, s.dest); }},
-    {type_float, '-', [](S s) { negate_float_to_float(s.source, s.dest); }},
+    {type_float, '-', [](S s) { negate_float_to_float(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_float, '~', refuse_float},
     {type_double, '\0', [](S s) { convert_double_to_float(s.source, s.dest); }},
-    {type_double, '-', [](S s) { negate_double_to_float(s.source, s.dest); }},
+    {type_double, '-', [](S s) { negate_double_to_float(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_double, '~', refuse_float},
     {type_bit, '\0', [](S s) { convert_bit_to_float(s.source, s.source_bit, s.dest); }},
-    {type_bit, '-', [](S s) { negate_bit_to_float(s.source, s.source_bit, s.dest); }},
-    {type_bit, '~', [](S s) { complement_bit_to_byte(s.source, s.source_bit, w0);
+    {type_bit, '-', [](S s) { negate_bit_to_float(s.source, s.source_bit, s.dest, s.source_signed, s.dest_signed); }},
+    {type_bit, '~', [](S s) { complement_bit_to_byte(s.source, s.source_bit, w0, s.source_signed, w0_signed);
                               convert_byte_to_float(w0, s.dest, w0_signed); }},
     {type_label, '\0', [](S s) { move_label_to_dword(s.source, w0);
                                  convert_dword_to_float(w0, s.dest, w0_signed); }},
     {type_label, '-', [](S s) { move_label_to_dword(s.source, w0);
                                 convert_dword_to_float(w0, s.dest, w0_signed);
-                                negate_float_to_float(s.dest, s.dest); }},
+                                negate_float_to_float(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_label, '~', [](S s) { move_label_to_dword(s.source, w0);
                                 convert_dword_to_float(w0, s.dest, w0_signed);
-                                complement_float_to_float(s.dest, s.dest); }},
+                                complement_float_to_float(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
 };
 
 const Store_row double_rows[] = {
     {type_byte_array, '\0', [](S s) { element_load_byte(type_double, s.dest, 0); }},
     {type_byte_array, '-', [](S s) { element_load_byte(type_double, s.dest, 0);
-                                     negate_double_to_double(s.dest, s.dest); }},
+                                     negate_double_to_double(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_byte_array, '~', [](S s) { element_load_byte(type_byte, w0, 0);
-                                     complement_byte_to_byte(w0, w0);
+                                     complement_byte_to_byte(w0, w0, w0_signed, w0_signed);
                                      convert_byte_to_double(w0, s.dest, w0_signed); }},
     {type_word_array, '\0', [](S s) { element_load_word(type_double, s.dest, 0); }},
     {type_word_array, '-', [](S s) { element_load_word(type_double, s.dest, 0);
-                                     negate_double_to_double(s.dest, s.dest); }},
+                                     negate_double_to_double(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_word_array, '~', [](S s) { element_load_word(type_word, w0, 0);
-                                     complement_word_to_word(w0, w0);
+                                     complement_word_to_word(w0, w0, w0_signed, w0_signed);
                                      convert_word_to_double(w0, s.dest, w0_signed); }},
     {type_dword_array, '\0', [](S s) { element_load_dword(type_double, s.dest, 0); }},
     {type_dword_array, '-', [](S s) { element_load_dword(type_double, s.dest, 0);
-                                     negate_double_to_double(s.dest, s.dest); }},
+                                     negate_double_to_double(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_dword_array, '~', [](S s) { element_load_dword(type_dword, w0, 0);
-                                      complement_dword_to_dword(w0, w0);
+                                      complement_dword_to_dword(w0, w0, w0_signed, w0_signed);
                                       convert_dword_to_double(w0, s.dest, w0_signed); }},
     {type_float_array, '\0', [](S s) { element_load_float(s.dest_signed, type_float, w0, 0);
                                        convert_float_to_double(w0, s.dest); }},
     {type_float_array, '-', [](S s) { element_load_float(s.dest_signed, type_float, w0, 0);
-                                      negate_float_to_float(w0, w0);
+                                      negate_float_to_float(w0, w0, w0_signed, w0_signed);
                                       convert_float_to_double(w0, s.dest); }},
     {type_float_array, '~', [](S s) { element_load_float(s.dest_signed, type_float, w0, 0);
                                       refuse_double(s); }},
@@ -387,35 +387,35 @@ const Store_row double_rows[] = {
     {type_float_constant, '~', refuse_float_complement},
     {type_byte, '\0', [](S s) { convert_byte_to_double(s.source, s.dest, s.source_signed); }},
     {type_byte, '-', [](S s) { widen_prefixed('-', Prefix_kind::byte, Prefix_kind::float64, s); }},
-    {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, w0);
+    {type_byte, '~', [](S s) { complement_byte_to_byte(s.source, w0, s.source_signed, w0_signed);
                                convert_byte_to_double(w0, s.dest, w0_signed); }},
     {type_word, '\0', [](S s) { convert_word_to_double(s.source, s.dest, s.source_signed); }},
     {type_word, '-', [](S s) { widen_prefixed('-', Prefix_kind::word, Prefix_kind::float64, s); }},
-    {type_word, '~', [](S s) { complement_word_to_word(s.source, w0);
+    {type_word, '~', [](S s) { complement_word_to_word(s.source, w0, s.source_signed, w0_signed);
                                convert_word_to_double(w0, s.dest, w0_signed); }},
     {type_dword, '\0', [](S s) { convert_dword_to_double(s.source, s.dest, s.source_signed); }},
     {type_dword, '-', [](S s) { widen_prefixed('-', Prefix_kind::dword, Prefix_kind::float64, s); }},
-    {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, w0);
+    {type_dword, '~', [](S s) { complement_dword_to_dword(s.source, w0, s.source_signed, w0_signed);
                                 convert_dword_to_double(w0, s.dest, w0_signed); }},
     {type_float, '\0', [](S s) { convert_float_to_double(s.source, s.dest); }},
-    {type_float, '-', [](S s) { negate_float_to_float(s.source, w0);
+    {type_float, '-', [](S s) { negate_float_to_float(s.source, w0, s.source_signed, w0_signed);
                                 convert_float_to_double(w0, s.dest); }},
     {type_float, '~', refuse_float},
     {type_double, '\0', [](S s) { move_double_to_double(s.source, s.dest); }},
-    {type_double, '-', [](S s) { negate_double_to_double(s.source, s.dest); }},
+    {type_double, '-', [](S s) { negate_double_to_double(s.source, s.dest, s.source_signed, s.dest_signed); }},
     {type_double, '~', refuse_double},
     {type_bit, '\0', [](S s) { convert_bit_to_double(s.source, s.source_bit, s.dest); }},
-    {type_bit, '-', [](S s) { negate_bit_to_double(s.source, s.source_bit, s.dest); }},
-    {type_bit, '~', [](S s) { complement_bit_to_byte(s.source, s.source_bit, w0);
+    {type_bit, '-', [](S s) { negate_bit_to_double(s.source, s.source_bit, s.dest, s.source_signed, s.dest_signed); }},
+    {type_bit, '~', [](S s) { complement_bit_to_byte(s.source, s.source_bit, w0, s.source_signed, w0_signed);
                               convert_byte_to_double(w0, s.dest, w0_signed); }},
     {type_label, '\0', [](S s) { move_label_to_dword(s.source, w0);
                                  convert_dword_to_double(w0, s.dest, w0_signed); }},
     {type_label, '-', [](S s) { move_label_to_dword(s.source, w0);
                                 convert_dword_to_double(w0, s.dest, w0_signed);
-                                negate_double_to_double(s.dest, s.dest); }},
+                                negate_double_to_double(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
     {type_label, '~', [](S s) { move_label_to_dword(s.source, w0);
                                 convert_dword_to_double(w0, s.dest, w0_signed);
-                                complement_double_to_double(s.dest, s.dest); }},
+                                complement_double_to_double(s.dest, s.dest, s.dest_signed, s.dest_signed); }},
 };
 
 // A bit takes bit 0 of the value: a "-" leaves it as it is, a "~" flips it after the load.
@@ -423,48 +423,48 @@ const Store_row bit_rows[] = {
     {type_byte_array, '\0', [](S s) { element_load_byte(type_bit, s.dest, s.dest_bit); }},
     {type_byte_array, '-', [](S s) { element_load_byte(type_bit, s.dest, s.dest_bit); }},
     {type_byte_array, '~', [](S s) { element_load_byte(type_bit, s.dest, s.dest_bit);
-                                     complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
+                                     complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit, s.dest_signed, s.dest_signed); }},
     {type_word_array, '\0', [](S s) { element_load_word(type_bit, s.dest, s.dest_bit); }},
     {type_word_array, '-', [](S s) { element_load_word(type_bit, s.dest, s.dest_bit); }},
     {type_word_array, '~', [](S s) { element_load_word(type_bit, s.dest, s.dest_bit);
-                                     complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
+                                     complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit, s.dest_signed, s.dest_signed); }},
     {type_dword_array, '\0', [](S s) { element_load_dword(type_bit, s.dest, s.dest_bit); }},
     {type_dword_array, '-', [](S s) { element_load_dword(type_bit, s.dest, s.dest_bit); }},
     {type_dword_array, '~', [](S s) { element_load_dword(type_bit, s.dest, s.dest_bit);
-                                      complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
+                                      complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit, s.dest_signed, s.dest_signed); }},
     {type_float_array, '\0', [](S s) { element_load_float(s.dest_signed, type_bit, s.dest, s.dest_bit); }},
     {type_float_array, '-', [](S s) { element_load_float(s.dest_signed, type_bit, s.dest, s.dest_bit); }},
     {type_float_array, '~', [](S s) { element_load_float(s.dest_signed, type_bit, s.dest, s.dest_bit);
-                                      complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
+                                      complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit, s.dest_signed, s.dest_signed); }},
     {type_int_constant, '\0', [](S s) { load_bit_constant(s.source, s.dest, s.dest_bit); }},
-    {type_int_constant, '-', [](S s) { negate_const_to_bit(s.source, s.dest, s.dest_bit); }},
-    {type_int_constant, '~', [](S s) { complement_const_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_int_constant, '-', [](S s) { negate_const_to_bit(s.source, s.dest, s.dest_bit, s.source_signed, s.dest_signed); }},
+    {type_int_constant, '~', [](S s) { complement_const_to_bit(s.source, s.dest, s.dest_bit, s.source_signed, s.dest_signed); }},
     {type_float_constant, '\0', [](S s) { load_real_constant_to_bit(s.source, s.dest, s.dest_bit); }},
     {type_float_constant, '-', [](S s) { load_real_constant_to_bit(s.source, s.dest, s.dest_bit); }},
     {type_float_constant, '~', refuse_float_complement},
     {type_byte, '\0', [](S s) { move_byte_to_bit(s.source, s.dest, s.dest_bit); }},
-    {type_byte, '-', [](S s) { negate_byte_to_bit(s.source, s.dest, s.dest_bit); }},
-    {type_byte, '~', [](S s) { complement_byte_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_byte, '-', [](S s) { negate_byte_to_bit(s.source, s.dest, s.dest_bit, s.source_signed, s.dest_signed); }},
+    {type_byte, '~', [](S s) { complement_byte_to_bit(s.source, s.dest, s.dest_bit, s.source_signed, s.dest_signed); }},
     {type_word, '\0', [](S s) { move_word_to_bit(s.source, s.dest, s.dest_bit); }},
-    {type_word, '-', [](S s) { negate_word_to_bit(s.source, s.dest, s.dest_bit); }},
-    {type_word, '~', [](S s) { complement_word_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_word, '-', [](S s) { negate_word_to_bit(s.source, s.dest, s.dest_bit, s.source_signed, s.dest_signed); }},
+    {type_word, '~', [](S s) { complement_word_to_bit(s.source, s.dest, s.dest_bit, s.source_signed, s.dest_signed); }},
     {type_dword, '\0', [](S s) { move_dword_to_bit(s.source, s.dest, s.dest_bit); }},
-    {type_dword, '-', [](S s) { negate_dword_to_bit(s.source, s.dest, s.dest_bit); }},
-    {type_dword, '~', [](S s) { complement_dword_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_dword, '-', [](S s) { negate_dword_to_bit(s.source, s.dest, s.dest_bit, s.source_signed, s.dest_signed); }},
+    {type_dword, '~', [](S s) { complement_dword_to_bit(s.source, s.dest, s.dest_bit, s.source_signed, s.dest_signed); }},
     {type_float, '\0', [](S s) { convert_float_to_bit(s.source, s.dest, s.dest_bit); }},
-    {type_float, '-', [](S s) { negate_float_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_float, '-', [](S s) { negate_float_to_bit(s.source, s.dest, s.dest_bit, s.source_signed, s.dest_signed); }},
     {type_float, '~', refuse_float},
     {type_double, '\0', [](S s) { convert_double_to_bit(s.source, s.dest, s.dest_bit); }},
-    {type_double, '-', [](S s) { negate_double_to_bit(s.source, s.dest, s.dest_bit); }},
+    {type_double, '-', [](S s) { negate_double_to_bit(s.source, s.dest, s.dest_bit, s.source_signed, s.dest_signed); }},
     {type_double, '~', refuse_float},
     {type_bit, '\0', [](S s) { move_bit_to_bit(s.source, s.source_bit, s.dest, s.dest_bit); }},
-    {type_bit, '-', [](S s) { negate_bit_to_bit(s.source, s.source_bit, s.dest, s.dest_bit); }},
-    {type_bit, '~', [](S s) { complement_bit_to_bit(s.source, s.source_bit, s.dest, s.dest_bit); }},
+    {type_bit, '-', [](S s) { negate_bit_to_bit(s.source, s.source_bit, s.dest, s.dest_bit, s.source_signed, s.dest_signed); }},
+    {type_bit, '~', [](S s) { complement_bit_to_bit(s.source, s.source_bit, s.dest, s.dest_bit, s.source_signed, s.dest_signed); }},
     {type_label, '\0', [](S s) { move_label_to_bit(s.source, s.dest, s.dest_bit); }},
     {type_label, '-', [](S s) { move_label_to_bit(s.source, s.dest, s.dest_bit);
-                                negate_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
+                                negate_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit, s.dest_signed, s.dest_signed); }},
     {type_label, '~', [](S s) { move_label_to_bit(s.source, s.dest, s.dest_bit);
-                                complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit); }},
+                                complement_bit_to_bit(s.dest, s.dest_bit, s.dest, s.dest_bit, s.dest_signed, s.dest_signed); }},
 };
 // clang-format on
 

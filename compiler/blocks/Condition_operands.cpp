@@ -247,9 +247,9 @@ void compile_array_element_operand(Type_code array, bool is_signed) {
     fill_slot(temp, temporary_value(temp, element, is_signed), compare_letter_of(element));
 }
 
-// The value -source or ~source in a new condition temporary.
-std::string signed_into_temp(char sign, Type_code type, const std::string& source,
-                             std::uint8_t bit) {
+// The value -source or ~source in a new condition temporary, which holds the source's sign.
+std::string signed_into_temp(char sign, Type_code type, const std::string& source, std::uint8_t bit,
+                             bool is_signed) {
     const Type_code temp_type = type == type_float ? type_dword
                                 : type == type_bit ? type_byte
                                                    : type;
@@ -257,24 +257,29 @@ std::string signed_into_temp(char sign, Type_code type, const std::string& sourc
     const bool negate = sign == '-';
     switch (type) {
     case type_byte:
-        negate ? negate_byte_to_byte(source, temp) : complement_byte_to_byte(source, temp);
+        negate ? negate_byte_to_byte(source, temp, is_signed, is_signed)
+               : complement_byte_to_byte(source, temp, is_signed, is_signed);
         break;
     case type_word:
-        negate ? negate_word_to_word(source, temp) : complement_word_to_word(source, temp);
+        negate ? negate_word_to_word(source, temp, is_signed, is_signed)
+               : complement_word_to_word(source, temp, is_signed, is_signed);
         break;
     case type_dword:
-        negate ? negate_dword_to_dword(source, temp) : complement_dword_to_dword(source, temp);
+        negate ? negate_dword_to_dword(source, temp, is_signed, is_signed)
+               : complement_dword_to_dword(source, temp, is_signed, is_signed);
         break;
     case type_float:
-        negate ? negate_float_to_float(source, temp) : complement_float_to_float(source, temp);
+        negate ? negate_float_to_float(source, temp, is_signed, is_signed)
+               : complement_float_to_float(source, temp, is_signed, is_signed);
         break;
     case type_double:
-        negate ? negate_double_to_double(source, temp) : complement_double_to_double(source, temp);
+        negate ? negate_double_to_double(source, temp, is_signed, is_signed)
+               : complement_double_to_double(source, temp, is_signed, is_signed);
         break;
     default:
         // Into bit 0 of the temporary, the bit the relation reads of it.
-        negate ? negate_bit_to_bit(source, bit, temp, 0)
-               : complement_bit_to_bit(source, bit, temp, 0);
+        negate ? negate_bit_to_bit(source, bit, temp, 0, false, false)
+               : complement_bit_to_bit(source, bit, temp, 0, false, false);
         break;
     }
     ++expression_temp_counter;
@@ -329,8 +334,8 @@ void compile_single_operand(char sign, const std::string& item, Value_record& fo
             fill_slot(item, read_as(found, type, found.is_signed), letter);
             return;
         }
-        const std::string temp =
-            signed_into_temp(sign, type, found.text, static_cast<std::uint8_t>(found.aux));
+        const std::string temp = signed_into_temp(
+            sign, type, found.text, static_cast<std::uint8_t>(found.aux), found.is_signed);
         fill_slot(temp, temporary_value(temp, type, found.is_signed), letter);
         return;
     }

@@ -72,19 +72,22 @@ Value_record operand_value(const std::string& text, Type_code type, bool is_sign
     return value;
 }
 
-// -t or ~t in place, by t's type; false after refusing "~" on a float or double.
+// -t or ~t in place, by t's type and sign; false after refusing "~" on a float or double.
 bool apply_sign_in_place(char sign, Type_code type, const std::string& source,
-                         const std::string& dest) {
+                         const std::string& dest, bool is_signed) {
     const bool negate = sign == '-';
     switch (type) {
     case type_byte:
-        negate ? negate_byte_to_byte(source, dest) : complement_byte_to_byte(source, dest);
+        negate ? negate_byte_to_byte(source, dest, is_signed, is_signed)
+               : complement_byte_to_byte(source, dest, is_signed, is_signed);
         return true;
     case type_word:
-        negate ? negate_word_to_word(source, dest) : complement_word_to_word(source, dest);
+        negate ? negate_word_to_word(source, dest, is_signed, is_signed)
+               : complement_word_to_word(source, dest, is_signed, is_signed);
         return true;
     case type_dword:
-        negate ? negate_dword_to_dword(source, dest) : complement_dword_to_dword(source, dest);
+        negate ? negate_dword_to_dword(source, dest, is_signed, is_signed)
+               : complement_dword_to_dword(source, dest, is_signed, is_signed);
         return true;
     case type_float:
     case type_double:
@@ -92,8 +95,8 @@ bool apply_sign_in_place(char sign, Type_code type, const std::string& source,
             report_here(float_complement_message);
             return false;
         }
-        type == type_float ? negate_float_to_float(source, dest)
-                           : negate_double_to_double(source, dest);
+        type == type_float ? negate_float_to_float(source, dest, is_signed, is_signed)
+                           : negate_double_to_double(source, dest, is_signed, is_signed);
         return true;
     default:
         return true;
@@ -179,7 +182,7 @@ bool read_single_operand(char sign, const std::string& item, Operand_temp& temp,
             const std::string t = temp.make(type_byte);
             item_text = item;
             element_load_byte(type_byte, t, 0);
-            if (has_sign) apply_sign_in_place(sign, type_byte, t, t);
+            if (has_sign) apply_sign_in_place(sign, type_byte, t, t, false);
             value = operand_value(t, type_byte, false);
         }
         return true;
@@ -200,7 +203,7 @@ bool read_single_operand(char sign, const std::string& item, Operand_temp& temp,
         const std::string t = temp.make(element);
         item_text = item;
         element_load_of_array(type, element, t, 1);
-        if (has_sign && !apply_sign_in_place(sign, element, t, t)) return false;
+        if (has_sign && !apply_sign_in_place(sign, element, t, t, is_signed)) return false;
         value = operand_value(t, element, is_signed);
         return true;
     }
@@ -216,7 +219,7 @@ bool read_single_operand(char sign, const std::string& item, Operand_temp& temp,
         }
         const std::string source = value.text;
         const std::string t = temp.make(type);
-        apply_sign_in_place(sign, type, source, t);
+        apply_sign_in_place(sign, type, source, t, is_signed);
         value = operand_value(t, type, is_signed);
         return true;
     }
@@ -225,7 +228,8 @@ bool read_single_operand(char sign, const std::string& item, Operand_temp& temp,
         const std::string source = value.text;
         const auto bit = static_cast<std::uint8_t>(value.aux);
         const std::string t = temp.make(type_byte);
-        sign == '-' ? negate_bit_to_byte(source, bit, t) : complement_bit_to_byte(source, bit, t);
+        sign == '-' ? negate_bit_to_byte(source, bit, t, false, false)
+                    : complement_bit_to_byte(source, bit, t, false, false);
         value = operand_value(t, type_byte, false);
         return true;
     }

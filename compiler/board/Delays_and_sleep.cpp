@@ -116,14 +116,14 @@ bool load_signed_operand(const std::string& dst, bool byte) {
     if (!(byte ? load_byte_operand(operand, dst) : load_word_operand(operand, dst))) return false;
     if (byte) {
         if (sign == '-')
-            negate_byte_to_byte(dst, dst);
+            negate_byte_to_byte(dst, dst, operand.is_signed, operand.is_signed);
         else
-            complement_byte_to_byte(dst, dst);
+            complement_byte_to_byte(dst, dst, operand.is_signed, operand.is_signed);
     } else {
         if (sign == '-')
-            negate_word_to_word(dst, dst);
+            negate_word_to_word(dst, dst, operand.is_signed, operand.is_signed);
         else
-            complement_word_to_word(dst, dst);
+            complement_word_to_word(dst, dst, operand.is_signed, operand.is_signed);
     }
     return true;
 }

@@ -66,9 +66,12 @@ void select_lcd() {
     emit_output_mode_load(lcd_output);
 }
 
+// W0 holds the printed byte unsigned.
+constexpr bool w0_signed = false;
+
 void apply_sign(char sign) {
-    if (sign == '-') negate_byte_to_byte(w0, w0);
-    if (sign == '~') complement_byte_to_byte(w0, w0);
+    if (sign == '-') negate_byte_to_byte(w0, w0, w0_signed, w0_signed);
+    if (sign == '~') complement_byte_to_byte(w0, w0, w0_signed, w0_signed);
 }
 
 // Over the item word at the scan position.
@@ -369,6 +372,8 @@ void load_float_element(Type_code type, const std::string& destination, std::int
 }
 
 using Byte_generator = void (*)(const std::string&, const std::string&);
+using Prefixed_byte_generator = void (*)(const std::string&, const std::string&, bool source_signed,
+                                         bool dest_signed);
 
 // A real's byte goes into W0 as an unsigned byte, which is what W0 holds.
 void convert_float_to_unsigned_byte(const std::string& src, const std::string& dst) {
@@ -380,13 +385,13 @@ void convert_double_to_unsigned_byte(const std::string& src, const std::string& 
 
 // The variable (its low byte where the generators take bytes) negated, complemented or moved
 // into W0.
-template <Byte_generator negate, Byte_generator complement, Byte_generator move>
+template <Prefixed_byte_generator negate, Prefixed_byte_generator complement, Byte_generator move>
 void print_variable(const Print_item& item, const Value_record& variable) {
     const std::string& name = variable.text;
     if (item.sign == '-')
-        negate(name, w0);
+        negate(name, w0, variable.is_signed, w0_signed);
     else if (item.sign == '~')
-        complement(name, w0);
+        complement(name, w0, variable.is_signed, w0_signed);
     else
         move(name, w0);
     print_w0();
@@ -396,9 +401,9 @@ void print_bit(const Print_item& item, const Value_record& bit_value) {
     const std::string& name = bit_value.text;
     const auto bit = static_cast<std::uint8_t>(bit_value.aux);
     if (item.sign == '-')
-        negate_bit_to_byte(name, bit, w0);
+        negate_bit_to_byte(name, bit, w0, false, w0_signed);
     else if (item.sign == '~')
-        complement_bit_to_byte(name, bit, w0);
+        complement_bit_to_byte(name, bit, w0, false, w0_signed);
     else
         move_bit_to_byte(name, bit, w0);
     print_w0();

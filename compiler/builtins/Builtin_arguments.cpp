@@ -111,16 +111,16 @@ void store_builtin_result(Builtin_result result, std::uint8_t destination_signed
     }
 }
 
-void apply_sign_in_place(char sign, Type_code width) {
+void apply_sign_in_place(char sign, Type_code width, bool value_signed) {
     const std::string w0 = "WREG0";
     if (sign == '-') {
-        if (width == type_byte) negate_byte_to_byte(w0, w0);
-        if (width == type_word) negate_word_to_word(w0, w0);
-        if (width == type_dword) negate_dword_to_dword(w0, w0);
+        if (width == type_byte) negate_byte_to_byte(w0, w0, value_signed, value_signed);
+        if (width == type_word) negate_word_to_word(w0, w0, value_signed, value_signed);
+        if (width == type_dword) negate_dword_to_dword(w0, w0, value_signed, value_signed);
     } else if (sign == '~') {
-        if (width == type_byte) complement_byte_to_byte(w0, w0);
-        if (width == type_word) complement_word_to_word(w0, w0);
-        if (width == type_dword) complement_dword_to_dword(w0, w0);
+        if (width == type_byte) complement_byte_to_byte(w0, w0, value_signed, value_signed);
+        if (width == type_word) complement_word_to_word(w0, w0, value_signed, value_signed);
+        if (width == type_dword) complement_dword_to_dword(w0, w0, value_signed, value_signed);
     }
 }
 

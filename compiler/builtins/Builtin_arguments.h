@@ -53,8 +53,8 @@ struct Builtin_argument {
 // expression ends at its closing bracket, which close_builtin_bracket then takes.
 // With takes_function, a function keyword after the sign is the function form.
 // The sign ('-' or '~', anything else none) applied to the integer value in W0 (W0:W1 for a
-// dword) of the width, in place.
-void apply_sign_in_place(char sign, Type_code width);
+// dword) of the width, in place; W0 holds a value of the given sign.
+void apply_sign_in_place(char sign, Type_code width, bool value_signed);
 
 // A procedure result refused inside an expression (in_expression non-zero), reported in
 // pass 3; true when refused.

@@ -98,7 +98,7 @@ void convert_operand(const Value_record& operand, char sign, const std::string& 
         if (sign == '-')
             fix8_8_from_negated_byte(text, dest);
         else if (sign == '~')
-            fix8_8_from_complemented_byte(text, dest);
+            fix8_8_from_complemented_byte(text, dest, operand.is_signed);
         else
             fix8_8_from_byte_variable(text, dest);
         return;
@@ -131,7 +131,7 @@ void convert_operand(const Value_record& operand, char sign, const std::string& 
         if (sign == '~') {
             report_error_pass3(error_code::float_complement);
         } else if (sign == '-') {
-            negate_float_to_float(text, w0);
+            negate_float_to_float(text, w0, operand.is_signed, operand.is_signed);
             fix8_8_from_float(w0, dest);
         } else {
             fix8_8_from_float(text, dest);
@@ -224,13 +224,14 @@ void fix8_8_from_negated_byte(const std::string& source, const std::string& dest
     move_byte_to_byte(w0, high_byte(destination));
 }
 
-void fix8_8_from_complemented_byte(const std::string& source, const std::string& destination) {
+void fix8_8_from_complemented_byte(const std::string& source, const std::string& destination,
+                                   bool source_signed) {
     if (same_address(source, destination)) {
         report_error_pass3(error_code::syntax);
         return;
     }
     load_byte_constant("0", destination);
-    complement_byte_to_acc(source);
+    complement_byte_to_acc(source, source_signed);
     move_byte_to_byte(w0, high_byte(destination));
 }
 

@@ -18,7 +18,8 @@ void fix8_8_from_constant(const std::string& value, const std::string& destinati
 // The source's low byte as the integer part.
 void fix8_8_from_byte_variable(const std::string& source, const std::string& destination);
 void fix8_8_from_negated_byte(const std::string& source, const std::string& destination);
-void fix8_8_from_complemented_byte(const std::string& source, const std::string& destination);
+void fix8_8_from_complemented_byte(const std::string& source, const std::string& destination,
+                                   bool source_signed);
 // W0's low byte as the integer part.
 void fix8_8_from_wreg(const std::string& destination);
 // A bit (0 or 1) as the integer part.

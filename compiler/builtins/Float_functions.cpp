@@ -51,6 +51,20 @@ void unsigned_conversion(const std::string& src, const std::string& dst) {
     Convert(src, dst, false);
 }
 
+// A "-" or "~" into a float or double, whose value holds its sign in its own bits: the members
+// read no operand's sign there.
+using Prefixed_move = void (*)(const std::string&, const std::string&, bool, bool);
+using Prefixed_bit_move = void (*)(const std::string&, std::uint8_t, const std::string&, bool,
+                                   bool);
+
+template <Prefixed_move Prefixed> void into_real(const std::string& src, const std::string& dst) {
+    Prefixed(src, dst, false, false);
+}
+template <Prefixed_bit_move Prefixed>
+void bit_into_real(const std::string& src, std::uint8_t bit, const std::string& dst) {
+    Prefixed(src, bit, dst, false, false);
+}
+
 // What a working type (float in W0:W1, double in W0 to W3) brings along: the loads of each
 // operand kind into it (a bit's by sign: none, "-", "~"), and the stores of its value by
 // destination.
@@ -74,15 +88,16 @@ const Working_type float_working{
     unsigned_conversion<convert_byte_to_float>,
     unsigned_conversion<convert_word_to_float>,
     unsigned_conversion<convert_dword_to_float>,
-    {convert_bit_to_float, negate_bit_to_float, complement_bit_to_float},
-    {move_float_to_float, negate_float_to_float},
-    {convert_double_to_float, negate_double_to_float},
+    {convert_bit_to_float, bit_into_real<negate_bit_to_float>,
+     bit_into_real<complement_bit_to_float>},
+    {move_float_to_float, into_real<negate_float_to_float>},
+    {convert_double_to_float, into_real<negate_double_to_float>},
     convert_dword_to_float_signed,
-    negate_float_to_float,
-    complement_float_to_float,
+    into_real<negate_float_to_float>,
+    into_real<complement_float_to_float>,
     load_float_constant,
-    negate_const_to_float,
-    complement_const_to_float,
+    into_real<negate_const_to_float>,
+    into_real<complement_const_to_float>,
     convert_float_to_byte_by_sign,
     convert_float_to_word_by_sign,
     convert_float_to_dword_by_sign,
@@ -97,15 +112,16 @@ const Working_type double_working{
     unsigned_conversion<convert_byte_to_double>,
     unsigned_conversion<convert_word_to_double>,
     unsigned_conversion<convert_dword_to_double>,
-    {convert_bit_to_double, negate_bit_to_double, complement_bit_to_double},
-    {convert_float_to_double, negate_float_to_double},
-    {move_double_to_double, negate_double_to_double},
+    {convert_bit_to_double, bit_into_real<negate_bit_to_double>,
+     bit_into_real<complement_bit_to_double>},
+    {convert_float_to_double, into_real<negate_float_to_double>},
+    {move_double_to_double, into_real<negate_double_to_double>},
     convert_dword_to_double_signed,
-    negate_double_to_double,
-    complement_double_to_double,
+    into_real<negate_double_to_double>,
+    into_real<complement_double_to_double>,
     load_double_constant,
-    negate_const_to_double,
-    complement_const_to_double,
+    into_real<negate_const_to_double>,
+    into_real<complement_const_to_double>,
     convert_double_to_byte_by_sign,
     convert_double_to_word_by_sign,
     convert_double_to_dword_by_sign,
@@ -265,9 +281,12 @@ bool load_array_operand(const Working_type& t, const Value_record& operand, char
                                                        : type_dword;
     load_array_element(array, width, reg, element_signed);
     if (sign == '~') {
-        if (width == type_byte) complement_byte_to_byte(reg, reg);
-        if (width == type_word) complement_word_to_word(reg, reg);
-        if (width == type_dword) complement_dword_to_dword(reg, reg);
+        if (width == type_byte)
+            complement_byte_to_byte(reg, reg, operand.is_signed, operand.is_signed);
+        if (width == type_word)
+            complement_word_to_word(reg, reg, operand.is_signed, operand.is_signed);
+        if (width == type_dword)
+            complement_dword_to_dword(reg, reg, operand.is_signed, operand.is_signed);
     }
     const Move convert = width == type_byte   ? t.from_byte
                          : width == type_word ? t.from_word

@@ -371,7 +371,7 @@ void compile_isqr(std::uint8_t in_expression, std::uint8_t signed_destination,
     case Argument_form::function: {
         const std::string name = item_text;
         if (compile_function_source(name, type_dword, w0, 0)) {
-            apply_sign_in_place(argument.sign, type_dword);
+            apply_sign_in_place(argument.sign, type_dword, false);
             routine = &root32;
         } else {
             report_error_text_pass3(error_code::text, "Incorrect use of command " + name);

@@ -325,13 +325,14 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t signed_des
     switch (operand.type) {
     case type_byte:
         if (to_bit) {
-            neg   ? negate_byte_to_bit(text, dest, bit)
-            : com ? complement_byte_to_bit(text, dest, bit)
+            neg   ? negate_byte_to_bit(text, dest, bit, operand.is_signed, signed_destination != 0)
+            : com ? complement_byte_to_bit(text, dest, bit, operand.is_signed,
+                                           signed_destination != 0)
                   : move_byte_to_bit(text, dest, bit);
             return;
         }
-        neg   ? negate_byte_to_byte(text, w0)
-        : com ? complement_byte_to_byte(text, w0)
+        neg   ? negate_byte_to_byte(text, w0, operand.is_signed, operand.is_signed)
+        : com ? complement_byte_to_byte(text, w0, operand.is_signed, operand.is_signed)
               : move_byte_to_byte(text, w0);
         byte_test();
         store_builtin_result(Builtin_result::byte, signed_destination, destination_type, dest,
@@ -339,13 +340,14 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t signed_des
         return;
     case type_word:
         if (to_bit) {
-            neg   ? negate_word_to_bit(text, dest, bit)
-            : com ? complement_word_to_bit(text, dest, bit)
+            neg   ? negate_word_to_bit(text, dest, bit, operand.is_signed, signed_destination != 0)
+            : com ? complement_word_to_bit(text, dest, bit, operand.is_signed,
+                                           signed_destination != 0)
                   : move_word_to_bit(text, dest, bit);
             return;
         }
-        neg   ? negate_word_to_word(text, w0)
-        : com ? complement_word_to_word(text, w0)
+        neg   ? negate_word_to_word(text, w0, operand.is_signed, operand.is_signed)
+        : com ? complement_word_to_word(text, w0, operand.is_signed, operand.is_signed)
               : move_word_to_word(text, w0);
         word_test();
         store_builtin_result(Builtin_result::word, signed_destination, destination_type, dest,
@@ -353,13 +355,14 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t signed_des
         return;
     case type_dword:
         if (to_bit) {
-            neg   ? negate_dword_to_bit(text, dest, bit)
-            : com ? complement_dword_to_bit(text, dest, bit)
+            neg   ? negate_dword_to_bit(text, dest, bit, operand.is_signed, signed_destination != 0)
+            : com ? complement_dword_to_bit(text, dest, bit, operand.is_signed,
+                                            signed_destination != 0)
                   : move_dword_to_bit(text, dest, bit);
             return;
         }
-        neg   ? negate_dword_to_dword(text, w0)
-        : com ? complement_dword_to_dword(text, w0)
+        neg   ? negate_dword_to_dword(text, w0, operand.is_signed, operand.is_signed)
+        : com ? complement_dword_to_dword(text, w0, operand.is_signed, operand.is_signed)
               : move_dword_to_dword(text, w0);
         dword_call();
         store_builtin_result(Builtin_result::dword, signed_destination, destination_type, dest,
@@ -386,7 +389,7 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t signed_des
         return;
     case type_float_constant:
         if (com) {
-            complement_float_to_float(text, dest);
+            complement_float_to_float(text, dest, false, signed_destination != 0);
         } else if (kind == type_float) {
             load_float_constant(text, dest);
         } else if (kind == type_double) {
@@ -397,7 +400,7 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t signed_des
         return;
     case type_byte_array:
         load_byte_array_element(type_byte, w0, 0);
-        apply_sign_in_place(sign, type_byte);
+        apply_sign_in_place(sign, type_byte, operand.is_signed);
         if (to_bit) {
             move_byte_to_bit(w0, dest, bit);
             return;
@@ -412,7 +415,7 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t signed_des
             return;
         }
         load_word_array_element(type_word, w0, 0);
-        apply_sign_in_place(sign, type_word);
+        apply_sign_in_place(sign, type_word, operand.is_signed);
         if (to_bit) {
             move_byte_to_bit(w0, dest, bit);
             return;
@@ -427,7 +430,7 @@ void abs_operand(const Value_record& operand, char sign, std::uint8_t signed_des
             return;
         }
         load_dword_array_element(type_dword, w0, 0);
-        apply_sign_in_place(sign, type_dword);
+        apply_sign_in_place(sign, type_dword, operand.is_signed);
         if (to_bit) {
             move_byte_to_bit(w0, dest, bit);
             return;

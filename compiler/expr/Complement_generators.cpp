@@ -183,7 +183,7 @@ void complement_to_real(const Prefix_row& row, const Prefix_operands& op) {
                  : convert_byte_to_float("WREG0", d, false);
         break;
     case Prefix_kind::word:
-        complement_word_to_word(op.source, "WREG0");
+        complement_word_to_word(op.source, "WREG0", op.source_signed, op.source_signed);
         if (to_double)
             sign ? convert_word_to_double_signed("WREG0", d, true)
                  : convert_word_to_double("WREG0", d, false);
@@ -192,7 +192,7 @@ void complement_to_real(const Prefix_row& row, const Prefix_operands& op) {
                  : convert_word_to_float("WREG0", d, false);
         break;
     default:
-        complement_dword_to_dword(op.source, "WREG0");
+        complement_dword_to_dword(op.source, "WREG0", op.source_signed, op.source_signed);
         if (to_double)
             sign ? convert_dword_to_double_signed("WREG0", d, true)
                  : convert_dword_to_double("WREG0", d, false);
@@ -382,217 +382,263 @@ std::span<const Prefix_row> complement_rows() {
 }
 
 void complement_acc() {
-    run_named_prefix_generator(complement_table[0], {}, 0, {}, 0);
+    run_prefix_generator(complement_table[0], {});
 }
 
-void complement_byte_to_acc(const std::string& source) {
-    run_named_prefix_generator(complement_table[1], source, 0, {}, 0);
+void complement_byte_to_acc(const std::string& source, bool source_signed) {
+    run_prefix_generator(complement_table[1], {source, 0, {}, 0, source_signed, false});
 }
 
-void complement_byte_to_byte(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[2], source, 0, dest, 0);
+void complement_byte_to_byte(const std::string& source, const std::string& dest, bool source_signed,
+                             bool dest_signed) {
+    run_prefix_generator(complement_table[2], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
 void complement_byte_to_bit(const std::string& source, const std::string& dest,
-                            std::uint8_t dest_bit) {
-    run_named_prefix_generator(complement_table[3], source, 0, dest, dest_bit);
+                            std::uint8_t dest_bit, bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[3],
+                         {source, 0, dest, dest_bit, source_signed, dest_signed});
 }
 
-void complement_byte_to_word(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[4], source, 0, dest, 0);
+void complement_byte_to_word(const std::string& source, const std::string& dest, bool source_signed,
+                             bool dest_signed) {
+    run_prefix_generator(complement_table[4], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_byte_to_dword(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[5], source, 0, dest, 0);
+void complement_byte_to_dword(const std::string& source, const std::string& dest,
+                              bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[5], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_byte_to_quad(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[6], source, 0, dest, 0);
+void complement_byte_to_quad(const std::string& source, const std::string& dest, bool source_signed,
+                             bool dest_signed) {
+    run_prefix_generator(complement_table[6], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_byte_to_float(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[7], source, 0, dest, 0);
+void complement_byte_to_float(const std::string& source, const std::string& dest,
+                              bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[7], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_byte_to_double(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[8], source, 0, dest, 0);
+void complement_byte_to_double(const std::string& source, const std::string& dest,
+                               bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[8], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_const_to_acc(const std::string& source) {
-    run_named_prefix_generator(complement_table[9], source, 0, {}, 0);
+void complement_const_to_acc(const std::string& source, bool source_signed) {
+    run_prefix_generator(complement_table[9], {source, 0, {}, 0, source_signed, false});
 }
 
-void complement_const_to_byte(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[10], source, 0, dest, 0);
+void complement_const_to_byte(const std::string& source, const std::string& dest,
+                              bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[10], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
 void complement_const_to_bit(const std::string& source, const std::string& dest,
-                             std::uint8_t dest_bit) {
-    run_named_prefix_generator(complement_table[11], source, 0, dest, dest_bit);
+                             std::uint8_t dest_bit, bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[11],
+                         {source, 0, dest, dest_bit, source_signed, dest_signed});
 }
 
-void complement_const_to_word(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[12], source, 0, dest, 0);
+void complement_const_to_word(const std::string& source, const std::string& dest,
+                              bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[12], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_const_to_dword(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[13], source, 0, dest, 0);
+void complement_const_to_dword(const std::string& source, const std::string& dest,
+                               bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[13], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_const_to_float(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[14], source, 0, dest, 0);
+void complement_const_to_float(const std::string& source, const std::string& dest,
+                               bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[14], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_const_to_double(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[15], source, 0, dest, 0);
+void complement_const_to_double(const std::string& source, const std::string& dest,
+                                bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[15], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_bit_to_acc(const std::string& source, std::uint8_t source_bit) {
-    run_named_prefix_generator(complement_table[16], source, source_bit, {}, 0);
+void complement_bit_to_acc(const std::string& source, std::uint8_t source_bit, bool source_signed) {
+    run_prefix_generator(complement_table[16], {source, source_bit, {}, 0, source_signed, false});
 }
 
 void complement_bit_to_byte(const std::string& source, std::uint8_t source_bit,
-                            const std::string& dest) {
-    run_named_prefix_generator(complement_table[17], source, source_bit, dest, 0);
+                            const std::string& dest, bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[17],
+                         {source, source_bit, dest, 0, source_signed, dest_signed});
 }
 
 void complement_bit_to_bit(const std::string& source, std::uint8_t source_bit,
-                           const std::string& dest, std::uint8_t dest_bit) {
-    run_named_prefix_generator(complement_table[18], source, source_bit, dest, dest_bit);
+                           const std::string& dest, std::uint8_t dest_bit, bool source_signed,
+                           bool dest_signed) {
+    run_prefix_generator(complement_table[18],
+                         {source, source_bit, dest, dest_bit, source_signed, dest_signed});
 }
 
 void complement_bit_to_word(const std::string& source, std::uint8_t source_bit,
-                            const std::string& dest) {
-    run_named_prefix_generator(complement_table[19], source, source_bit, dest, 0);
+                            const std::string& dest, bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[19],
+                         {source, source_bit, dest, 0, source_signed, dest_signed});
 }
 
 void complement_bit_to_dword(const std::string& source, std::uint8_t source_bit,
-                             const std::string& dest) {
-    run_named_prefix_generator(complement_table[20], source, source_bit, dest, 0);
+                             const std::string& dest, bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[20],
+                         {source, source_bit, dest, 0, source_signed, dest_signed});
 }
 
 void complement_bit_to_float(const std::string& source, std::uint8_t source_bit,
-                             const std::string& dest) {
-    run_named_prefix_generator(complement_table[21], source, source_bit, dest, 0);
+                             const std::string& dest, bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[21],
+                         {source, source_bit, dest, 0, source_signed, dest_signed});
 }
 
 void complement_bit_to_double(const std::string& source, std::uint8_t source_bit,
-                              const std::string& dest) {
-    run_named_prefix_generator(complement_table[22], source, source_bit, dest, 0);
+                              const std::string& dest, bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[22],
+                         {source, source_bit, dest, 0, source_signed, dest_signed});
 }
 
-void complement_word_to_acc(const std::string& source) {
-    run_named_prefix_generator(complement_table[23], source, 0, {}, 0);
+void complement_word_to_acc(const std::string& source, bool source_signed) {
+    run_prefix_generator(complement_table[23], {source, 0, {}, 0, source_signed, false});
 }
 
-void complement_word_to_byte(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[24], source, 0, dest, 0);
+void complement_word_to_byte(const std::string& source, const std::string& dest, bool source_signed,
+                             bool dest_signed) {
+    run_prefix_generator(complement_table[24], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
 void complement_word_to_bit(const std::string& source, const std::string& dest,
-                            std::uint8_t dest_bit) {
-    run_named_prefix_generator(complement_table[25], source, 0, dest, dest_bit);
+                            std::uint8_t dest_bit, bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[25],
+                         {source, 0, dest, dest_bit, source_signed, dest_signed});
 }
 
-void complement_word_to_word(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[26], source, 0, dest, 0);
+void complement_word_to_word(const std::string& source, const std::string& dest, bool source_signed,
+                             bool dest_signed) {
+    run_prefix_generator(complement_table[26], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_word_to_dword(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[27], source, 0, dest, 0);
+void complement_word_to_dword(const std::string& source, const std::string& dest,
+                              bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[27], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_word_to_quad(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[28], source, 0, dest, 0);
+void complement_word_to_quad(const std::string& source, const std::string& dest, bool source_signed,
+                             bool dest_signed) {
+    run_prefix_generator(complement_table[28], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_word_to_float(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[29], source, 0, dest, 0);
+void complement_word_to_float(const std::string& source, const std::string& dest,
+                              bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[29], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_word_to_double(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[30], source, 0, dest, 0);
+void complement_word_to_double(const std::string& source, const std::string& dest,
+                               bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[30], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_dword_to_acc(const std::string& source) {
-    run_named_prefix_generator(complement_table[31], source, 0, {}, 0);
+void complement_dword_to_acc(const std::string& source, bool source_signed) {
+    run_prefix_generator(complement_table[31], {source, 0, {}, 0, source_signed, false});
 }
 
-void complement_dword_to_byte(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[32], source, 0, dest, 0);
+void complement_dword_to_byte(const std::string& source, const std::string& dest,
+                              bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[32], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
 void complement_dword_to_bit(const std::string& source, const std::string& dest,
-                             std::uint8_t dest_bit) {
-    run_named_prefix_generator(complement_table[33], source, 0, dest, dest_bit);
+                             std::uint8_t dest_bit, bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[33],
+                         {source, 0, dest, dest_bit, source_signed, dest_signed});
 }
 
-void complement_dword_to_word(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[34], source, 0, dest, 0);
+void complement_dword_to_word(const std::string& source, const std::string& dest,
+                              bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[34], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_dword_to_dword(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[35], source, 0, dest, 0);
+void complement_dword_to_dword(const std::string& source, const std::string& dest,
+                               bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[35], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_dword_to_float(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[36], source, 0, dest, 0);
+void complement_dword_to_float(const std::string& source, const std::string& dest,
+                               bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[36], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_dword_to_double(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[37], source, 0, dest, 0);
+void complement_dword_to_double(const std::string& source, const std::string& dest,
+                                bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[37], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_quad_to_quad(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[38], source, 0, dest, 0);
+void complement_quad_to_quad(const std::string& source, const std::string& dest, bool source_signed,
+                             bool dest_signed) {
+    run_prefix_generator(complement_table[38], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_float_to_byte(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[39], source, 0, dest, 0);
+void complement_float_to_byte(const std::string& source, const std::string& dest,
+                              bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[39], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
 void complement_float_to_bit(const std::string& source, const std::string& dest,
-                             std::uint8_t dest_bit) {
-    run_named_prefix_generator(complement_table[40], source, 0, dest, dest_bit);
+                             std::uint8_t dest_bit, bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[40],
+                         {source, 0, dest, dest_bit, source_signed, dest_signed});
 }
 
-void complement_float_to_word(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[41], source, 0, dest, 0);
+void complement_float_to_word(const std::string& source, const std::string& dest,
+                              bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[41], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_float_to_dword(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[42], source, 0, dest, 0);
+void complement_float_to_dword(const std::string& source, const std::string& dest,
+                               bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[42], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_float_to_float(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[43], source, 0, dest, 0);
+void complement_float_to_float(const std::string& source, const std::string& dest,
+                               bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[43], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_float_to_double(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[44], source, 0, dest, 0);
+void complement_float_to_double(const std::string& source, const std::string& dest,
+                                bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[44], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_double_to_byte(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[45], source, 0, dest, 0);
+void complement_double_to_byte(const std::string& source, const std::string& dest,
+                               bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[45], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
 void complement_double_to_bit(const std::string& source, const std::string& dest,
-                              std::uint8_t dest_bit) {
-    run_named_prefix_generator(complement_table[46], source, 0, dest, dest_bit);
+                              std::uint8_t dest_bit, bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[46],
+                         {source, 0, dest, dest_bit, source_signed, dest_signed});
 }
 
-void complement_double_to_word(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[47], source, 0, dest, 0);
+void complement_double_to_word(const std::string& source, const std::string& dest,
+                               bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[47], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_double_to_dword(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[48], source, 0, dest, 0);
+void complement_double_to_dword(const std::string& source, const std::string& dest,
+                                bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[48], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_double_to_float(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[49], source, 0, dest, 0);
+void complement_double_to_float(const std::string& source, const std::string& dest,
+                                bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[49], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void complement_double_to_double(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(complement_table[50], source, 0, dest, 0);
+void complement_double_to_double(const std::string& source, const std::string& dest,
+                                 bool source_signed, bool dest_signed) {
+    run_prefix_generator(complement_table[50], {source, 0, dest, 0, source_signed, dest_signed});
 }

@@ -230,9 +230,9 @@ void negate_to_real(const Prefix_row& row, const Prefix_operands& op) {
         break;
     }
     if (to_double)
-        negate_double_to_double(target, target);
+        negate_double_to_double(target, target, op.dest_signed, op.dest_signed);
     else
-        negate_float_to_float(target, target);
+        negate_float_to_float(target, target, op.dest_signed, op.dest_signed);
     if (target != op.dest)
         (to_double ? move_double_to_double : move_float_to_float)(target, op.dest);
 }
@@ -391,7 +391,7 @@ void negate_real_to_real(const Prefix_row& row, const Prefix_operands& op) {
             return;
         }
         convert_float_to_double(s, d);
-        negate_double_to_double(d, d);
+        negate_double_to_double(d, d, op.dest_signed, op.dest_signed);
     } else {
         convert_double_to_float(s, "WREG0");
         emit_instruction("Btg W1,#15");
@@ -487,223 +487,265 @@ std::span<const Prefix_row> negate_rows() {
 }
 
 void negate_acc() {
-    run_named_prefix_generator(negate_table[0], {}, 0, {}, 0);
+    run_prefix_generator(negate_table[0], {});
 }
 
-void negate_byte_to_acc(const std::string& source) {
-    run_named_prefix_generator(negate_table[1], source, 0, {}, 0);
+void negate_byte_to_acc(const std::string& source, bool source_signed) {
+    run_prefix_generator(negate_table[1], {source, 0, {}, 0, source_signed, false});
 }
 
-void negate_byte_to_byte(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[2], source, 0, dest, 0);
+void negate_byte_to_byte(const std::string& source, const std::string& dest, bool source_signed,
+                         bool dest_signed) {
+    run_prefix_generator(negate_table[2], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_byte_to_bit(const std::string& source, const std::string& dest, std::uint8_t dest_bit) {
-    run_named_prefix_generator(negate_table[3], source, 0, dest, dest_bit);
+void negate_byte_to_bit(const std::string& source, const std::string& dest, std::uint8_t dest_bit,
+                        bool source_signed, bool dest_signed) {
+    run_prefix_generator(negate_table[3], {source, 0, dest, dest_bit, source_signed, dest_signed});
 }
 
-void negate_byte_to_word(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[4], source, 0, dest, 0);
+void negate_byte_to_word(const std::string& source, const std::string& dest, bool source_signed,
+                         bool dest_signed) {
+    run_prefix_generator(negate_table[4], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_byte_to_dword(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[5], source, 0, dest, 0);
+void negate_byte_to_dword(const std::string& source, const std::string& dest, bool source_signed,
+                          bool dest_signed) {
+    run_prefix_generator(negate_table[5], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_byte_to_quad(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[6], source, 0, dest, 0);
+void negate_byte_to_quad(const std::string& source, const std::string& dest, bool source_signed,
+                         bool dest_signed) {
+    run_prefix_generator(negate_table[6], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_byte_to_float(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[7], source, 0, dest, 0);
+void negate_byte_to_float(const std::string& source, const std::string& dest, bool source_signed,
+                          bool dest_signed) {
+    run_prefix_generator(negate_table[7], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_byte_to_double(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[8], source, 0, dest, 0);
+void negate_byte_to_double(const std::string& source, const std::string& dest, bool source_signed,
+                           bool dest_signed) {
+    run_prefix_generator(negate_table[8], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_const_to_acc(const std::string& source) {
-    run_named_prefix_generator(negate_table[9], source, 0, {}, 0);
+void negate_const_to_acc(const std::string& source, bool source_signed) {
+    run_prefix_generator(negate_table[9], {source, 0, {}, 0, source_signed, false});
 }
 
-void negate_const_to_byte(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[10], source, 0, dest, 0);
+void negate_const_to_byte(const std::string& source, const std::string& dest, bool source_signed,
+                          bool dest_signed) {
+    run_prefix_generator(negate_table[10], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_const_to_bit(const std::string& source, const std::string& dest,
-                         std::uint8_t dest_bit) {
-    run_named_prefix_generator(negate_table[11], source, 0, dest, dest_bit);
+void negate_const_to_bit(const std::string& source, const std::string& dest, std::uint8_t dest_bit,
+                         bool source_signed, bool dest_signed) {
+    run_prefix_generator(negate_table[11], {source, 0, dest, dest_bit, source_signed, dest_signed});
 }
 
-void negate_const_to_word(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[12], source, 0, dest, 0);
+void negate_const_to_word(const std::string& source, const std::string& dest, bool source_signed,
+                          bool dest_signed) {
+    run_prefix_generator(negate_table[12], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_const_to_dword(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[13], source, 0, dest, 0);
+void negate_const_to_dword(const std::string& source, const std::string& dest, bool source_signed,
+                           bool dest_signed) {
+    run_prefix_generator(negate_table[13], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_const_to_float(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[14], source, 0, dest, 0);
+void negate_const_to_float(const std::string& source, const std::string& dest, bool source_signed,
+                           bool dest_signed) {
+    run_prefix_generator(negate_table[14], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_const_to_double(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[15], source, 0, dest, 0);
+void negate_const_to_double(const std::string& source, const std::string& dest, bool source_signed,
+                            bool dest_signed) {
+    run_prefix_generator(negate_table[15], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_bit_to_acc(const std::string& source, std::uint8_t source_bit) {
-    run_named_prefix_generator(negate_table[16], source, source_bit, {}, 0);
+void negate_bit_to_acc(const std::string& source, std::uint8_t source_bit, bool source_signed) {
+    run_prefix_generator(negate_table[16], {source, source_bit, {}, 0, source_signed, false});
 }
 
-void negate_bit_to_byte(const std::string& source, std::uint8_t source_bit,
-                        const std::string& dest) {
-    run_named_prefix_generator(negate_table[17], source, source_bit, dest, 0);
+void negate_bit_to_byte(const std::string& source, std::uint8_t source_bit, const std::string& dest,
+                        bool source_signed, bool dest_signed) {
+    run_prefix_generator(negate_table[17],
+                         {source, source_bit, dest, 0, source_signed, dest_signed});
 }
 
 void negate_bit_to_bit(const std::string& source, std::uint8_t source_bit, const std::string& dest,
-                       std::uint8_t dest_bit) {
-    run_named_prefix_generator(negate_table[18], source, source_bit, dest, dest_bit);
+                       std::uint8_t dest_bit, bool source_signed, bool dest_signed) {
+    run_prefix_generator(negate_table[18],
+                         {source, source_bit, dest, dest_bit, source_signed, dest_signed});
 }
 
-void negate_bit_to_word(const std::string& source, std::uint8_t source_bit,
-                        const std::string& dest) {
-    run_named_prefix_generator(negate_table[19], source, source_bit, dest, 0);
+void negate_bit_to_word(const std::string& source, std::uint8_t source_bit, const std::string& dest,
+                        bool source_signed, bool dest_signed) {
+    run_prefix_generator(negate_table[19],
+                         {source, source_bit, dest, 0, source_signed, dest_signed});
 }
 
 void negate_bit_to_dword(const std::string& source, std::uint8_t source_bit,
-                         const std::string& dest) {
-    run_named_prefix_generator(negate_table[20], source, source_bit, dest, 0);
+                         const std::string& dest, bool source_signed, bool dest_signed) {
+    run_prefix_generator(negate_table[20],
+                         {source, source_bit, dest, 0, source_signed, dest_signed});
 }
 
 void negate_bit_to_float(const std::string& source, std::uint8_t source_bit,
-                         const std::string& dest) {
-    run_named_prefix_generator(negate_table[21], source, source_bit, dest, 0);
+                         const std::string& dest, bool source_signed, bool dest_signed) {
+    run_prefix_generator(negate_table[21],
+                         {source, source_bit, dest, 0, source_signed, dest_signed});
 }
 
 void negate_bit_to_double(const std::string& source, std::uint8_t source_bit,
-                          const std::string& dest) {
-    run_named_prefix_generator(negate_table[22], source, source_bit, dest, 0);
+                          const std::string& dest, bool source_signed, bool dest_signed) {
+    run_prefix_generator(negate_table[22],
+                         {source, source_bit, dest, 0, source_signed, dest_signed});
 }
 
-void negate_word_to_acc(const std::string& source) {
-    run_named_prefix_generator(negate_table[23], source, 0, {}, 0);
+void negate_word_to_acc(const std::string& source, bool source_signed) {
+    run_prefix_generator(negate_table[23], {source, 0, {}, 0, source_signed, false});
 }
 
-void negate_word_to_byte(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[24], source, 0, dest, 0);
+void negate_word_to_byte(const std::string& source, const std::string& dest, bool source_signed,
+                         bool dest_signed) {
+    run_prefix_generator(negate_table[24], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_word_to_bit(const std::string& source, const std::string& dest, std::uint8_t dest_bit) {
-    run_named_prefix_generator(negate_table[25], source, 0, dest, dest_bit);
+void negate_word_to_bit(const std::string& source, const std::string& dest, std::uint8_t dest_bit,
+                        bool source_signed, bool dest_signed) {
+    run_prefix_generator(negate_table[25], {source, 0, dest, dest_bit, source_signed, dest_signed});
 }
 
-void negate_word_to_word(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[26], source, 0, dest, 0);
+void negate_word_to_word(const std::string& source, const std::string& dest, bool source_signed,
+                         bool dest_signed) {
+    run_prefix_generator(negate_table[26], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_word_to_dword(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[27], source, 0, dest, 0);
+void negate_word_to_dword(const std::string& source, const std::string& dest, bool source_signed,
+                          bool dest_signed) {
+    run_prefix_generator(negate_table[27], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_word_to_quad(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[28], source, 0, dest, 0);
+void negate_word_to_quad(const std::string& source, const std::string& dest, bool source_signed,
+                         bool dest_signed) {
+    run_prefix_generator(negate_table[28], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_word_to_float(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[29], source, 0, dest, 0);
+void negate_word_to_float(const std::string& source, const std::string& dest, bool source_signed,
+                          bool dest_signed) {
+    run_prefix_generator(negate_table[29], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_word_to_double(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[30], source, 0, dest, 0);
+void negate_word_to_double(const std::string& source, const std::string& dest, bool source_signed,
+                           bool dest_signed) {
+    run_prefix_generator(negate_table[30], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_dword_to_acc(const std::string& source) {
-    run_named_prefix_generator(negate_table[31], source, 0, {}, 0);
+void negate_dword_to_acc(const std::string& source, bool source_signed) {
+    run_prefix_generator(negate_table[31], {source, 0, {}, 0, source_signed, false});
 }
 
-void negate_dword_to_byte(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[32], source, 0, dest, 0);
+void negate_dword_to_byte(const std::string& source, const std::string& dest, bool source_signed,
+                          bool dest_signed) {
+    run_prefix_generator(negate_table[32], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_dword_to_bit(const std::string& source, const std::string& dest,
-                         std::uint8_t dest_bit) {
-    run_named_prefix_generator(negate_table[33], source, 0, dest, dest_bit);
+void negate_dword_to_bit(const std::string& source, const std::string& dest, std::uint8_t dest_bit,
+                         bool source_signed, bool dest_signed) {
+    run_prefix_generator(negate_table[33], {source, 0, dest, dest_bit, source_signed, dest_signed});
 }
 
-void negate_dword_to_word(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[34], source, 0, dest, 0);
+void negate_dword_to_word(const std::string& source, const std::string& dest, bool source_signed,
+                          bool dest_signed) {
+    run_prefix_generator(negate_table[34], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_dword_to_dword(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[35], source, 0, dest, 0);
+void negate_dword_to_dword(const std::string& source, const std::string& dest, bool source_signed,
+                           bool dest_signed) {
+    run_prefix_generator(negate_table[35], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_dword_to_quad(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[36], source, 0, dest, 0);
+void negate_dword_to_quad(const std::string& source, const std::string& dest, bool source_signed,
+                          bool dest_signed) {
+    run_prefix_generator(negate_table[36], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_dword_to_float(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[37], source, 0, dest, 0);
+void negate_dword_to_float(const std::string& source, const std::string& dest, bool source_signed,
+                           bool dest_signed) {
+    run_prefix_generator(negate_table[37], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_dword_to_double(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[38], source, 0, dest, 0);
+void negate_dword_to_double(const std::string& source, const std::string& dest, bool source_signed,
+                            bool dest_signed) {
+    run_prefix_generator(negate_table[38], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_float_to_acc(const std::string& source) {
-    run_named_prefix_generator(negate_table[39], source, 0, {}, 0);
+void negate_float_to_acc(const std::string& source, bool source_signed) {
+    run_prefix_generator(negate_table[39], {source, 0, {}, 0, source_signed, false});
 }
 
-void negate_float_to_byte(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[40], source, 0, dest, 0);
+void negate_float_to_byte(const std::string& source, const std::string& dest, bool source_signed,
+                          bool dest_signed) {
+    run_prefix_generator(negate_table[40], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_float_to_bit(const std::string& source, const std::string& dest,
-                         std::uint8_t dest_bit) {
-    run_named_prefix_generator(negate_table[41], source, 0, dest, dest_bit);
+void negate_float_to_bit(const std::string& source, const std::string& dest, std::uint8_t dest_bit,
+                         bool source_signed, bool dest_signed) {
+    run_prefix_generator(negate_table[41], {source, 0, dest, dest_bit, source_signed, dest_signed});
 }
 
-void negate_float_to_word(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[42], source, 0, dest, 0);
+void negate_float_to_word(const std::string& source, const std::string& dest, bool source_signed,
+                          bool dest_signed) {
+    run_prefix_generator(negate_table[42], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_float_to_dword(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[43], source, 0, dest, 0);
+void negate_float_to_dword(const std::string& source, const std::string& dest, bool source_signed,
+                           bool dest_signed) {
+    run_prefix_generator(negate_table[43], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_float_to_float(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[44], source, 0, dest, 0);
+void negate_float_to_float(const std::string& source, const std::string& dest, bool source_signed,
+                           bool dest_signed) {
+    run_prefix_generator(negate_table[44], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_float_to_double(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[45], source, 0, dest, 0);
+void negate_float_to_double(const std::string& source, const std::string& dest, bool source_signed,
+                            bool dest_signed) {
+    run_prefix_generator(negate_table[45], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_double_to_byte(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[46], source, 0, dest, 0);
+void negate_double_to_byte(const std::string& source, const std::string& dest, bool source_signed,
+                           bool dest_signed) {
+    run_prefix_generator(negate_table[46], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_double_to_bit(const std::string& source, const std::string& dest,
-                          std::uint8_t dest_bit) {
-    run_named_prefix_generator(negate_table[47], source, 0, dest, dest_bit);
+void negate_double_to_bit(const std::string& source, const std::string& dest, std::uint8_t dest_bit,
+                          bool source_signed, bool dest_signed) {
+    run_prefix_generator(negate_table[47], {source, 0, dest, dest_bit, source_signed, dest_signed});
 }
 
-void negate_double_to_word(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[48], source, 0, dest, 0);
+void negate_double_to_word(const std::string& source, const std::string& dest, bool source_signed,
+                           bool dest_signed) {
+    run_prefix_generator(negate_table[48], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_double_to_dword(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[49], source, 0, dest, 0);
+void negate_double_to_dword(const std::string& source, const std::string& dest, bool source_signed,
+                            bool dest_signed) {
+    run_prefix_generator(negate_table[49], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_double_to_float(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[50], source, 0, dest, 0);
+void negate_double_to_float(const std::string& source, const std::string& dest, bool source_signed,
+                            bool dest_signed) {
+    run_prefix_generator(negate_table[50], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_double_to_double(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[51], source, 0, dest, 0);
+void negate_double_to_double(const std::string& source, const std::string& dest, bool source_signed,
+                             bool dest_signed) {
+    run_prefix_generator(negate_table[51], {source, 0, dest, 0, source_signed, dest_signed});
 }
 
-void negate_quad_to_quad(const std::string& source, const std::string& dest) {
-    run_named_prefix_generator(negate_table[52], source, 0, dest, 0);
+void negate_quad_to_quad(const std::string& source, const std::string& dest, bool source_signed,
+                         bool dest_signed) {
+    run_prefix_generator(negate_table[52], {source, 0, dest, 0, source_signed, dest_signed});
 }

@@ -5,7 +5,6 @@
 #include "compiler/emit/Branches.h"
 #include "compiler/emit/Shorthands.h"
 #include "compiler/symbols/Operand_resolution.h"
-#include "compiler/symbols/Symbol_table.h"
 
 #include <unordered_map>
 
@@ -66,13 +65,6 @@ const Prefix_row* find_prefix_generator(std::string_view name) {
 
 void run_prefix_generator(const Prefix_row& row, const Prefix_operands& operands) {
     row.shape(row, operands);
-}
-
-void run_named_prefix_generator(const Prefix_row& row, const std::string& source,
-                                std::uint8_t source_bit, const std::string& dest,
-                                std::uint8_t dest_bit) {
-    row.shape(row, {source, source_bit, dest, dest_bit, is_symbol_signed(source),
-                    is_symbol_signed(dest)});
 }
 
 namespace prefix_detail {

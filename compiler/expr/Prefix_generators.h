@@ -59,11 +59,6 @@ const Prefix_row* find_prefix_generator(char prefix, Prefix_kind source, Prefix_
 const Prefix_row* find_prefix_generator(std::string_view name);
 // Runs the member's shape with the operands.
 void run_prefix_generator(const Prefix_row& row, const Prefix_operands& operands);
-// The same for a caller that has only the operands' names: each takes the sign its name is
-// declared with.
-void run_named_prefix_generator(const Prefix_row& row, const std::string& source,
-                                std::uint8_t source_bit, const std::string& dest,
-                                std::uint8_t dest_bit);
 
 std::span<const Prefix_row> complement_rows();
 std::span<const Prefix_row> negate_rows();

@@ -425,7 +425,8 @@ bool send_operand(const Item& item, const Value_record& operand, const std::stri
         if (sign == '\0')
             move_byte_to_byte(text, "WREG0");
         else
-            negate ? negate_byte_to_byte(text, "WREG0") : complement_byte_to_byte(text, "WREG0");
+            negate ? negate_byte_to_byte(text, "WREG0", operand.is_signed, operand.is_signed)
+                   : complement_byte_to_byte(text, "WREG0", operand.is_signed, operand.is_signed);
         call_routine(item, Width::w8);
         return true;
     case type_bit: {
@@ -434,14 +435,15 @@ bool send_operand(const Item& item, const Value_record& operand, const std::stri
         if (sign == '\0')
             move_bit_to_w0(text, bit);
         else
-            negate ? negate_bit_to_acc(text, bit) : complement_bit_to_acc(text, bit);
+            negate ? negate_bit_to_acc(text, bit, false) : complement_bit_to_acc(text, bit, false);
         call_routine(item, Width::w8);
         return true;
     }
     case type_word:
         load_count(item, Width::w16);
         if (sign != '\0' && item.format.is_signed) {
-            negate ? negate_word_to_word(text, "WREG2") : complement_word_to_word(text, "WREG2");
+            negate ? negate_word_to_word(text, "WREG2", operand.is_signed, operand.is_signed)
+                   : complement_word_to_word(text, "WREG2", operand.is_signed, operand.is_signed);
         } else {
             move_word_to_word(text, "WREG2");
             apply_sign_in_registers(sign, Width::w16);
@@ -453,8 +455,8 @@ bool send_operand(const Item& item, const Value_record& operand, const std::stri
         if (sign == '\0')
             move_dword_to_dword(text, "WREG2");
         else
-            negate ? negate_dword_to_dword(text, "WREG2")
-                   : complement_dword_to_dword(text, "WREG2");
+            negate ? negate_dword_to_dword(text, "WREG2", operand.is_signed, operand.is_signed)
+                   : complement_dword_to_dword(text, "WREG2", operand.is_signed, operand.is_signed);
         call_routine(item, Width::w32);
         return true;
     case type_label:

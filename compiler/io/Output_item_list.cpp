@@ -102,9 +102,10 @@ void send_element_registers(const Item& item, int bytes) {
     }
 }
 
-void apply_byte_sign(char sign, const std::string& reg) {
-    if (sign == '-') negate_byte_to_byte(reg, reg);
-    if (sign == '~') complement_byte_to_byte(reg, reg);
+// The sign applied to a byte in the register, which holds a value of the given sign.
+void apply_byte_sign(char sign, const std::string& reg, bool is_signed) {
+    if (sign == '-') negate_byte_to_byte(reg, reg, is_signed, is_signed);
+    if (sign == '~') complement_byte_to_byte(reg, reg, is_signed, is_signed);
 }
 
 void refuse_float_complement() {
@@ -280,7 +281,7 @@ bool send_quoted(const Item& item, const Value_record& quoted) {
 bool send_string_variable(const Item& item, const std::string& text) {
     if (skip_blanks() == '[') {
         load_byte_array_element(type_byte, w0, 0);
-        apply_byte_sign(item.sign, w0);
+        apply_byte_sign(item.sign, w0, false);
         send_w0(item);
         return true;
     }
@@ -314,20 +315,21 @@ bool send_int_constant(const Item& item, const std::string& text) {
     return true;
 }
 
-void word_sign(char sign, const std::string& source, const std::string& dest) {
-    if (sign == '-') negate_word_to_word(source, dest);
-    if (sign == '~') complement_word_to_word(source, dest);
+void word_sign(char sign, const std::string& source, const std::string& dest, bool is_signed) {
+    if (sign == '-') negate_word_to_word(source, dest, is_signed, is_signed);
+    if (sign == '~') complement_word_to_word(source, dest, is_signed, is_signed);
 }
 
-void dword_sign(char sign, const std::string& source, const std::string& dest) {
-    if (sign == '-') negate_dword_to_dword(source, dest);
-    if (sign == '~') complement_dword_to_dword(source, dest);
+void dword_sign(char sign, const std::string& source, const std::string& dest, bool is_signed) {
+    if (sign == '-') negate_dword_to_dword(source, dest, is_signed, is_signed);
+    if (sign == '~') complement_dword_to_dword(source, dest, is_signed, is_signed);
 }
 
 // The variables of more than one byte: without a sign their byte parts are sent as they lie,
 // with one the negated or complemented value from W4 upward. A float or double has no
 // complement.
-using Sign_generator = void (*)(const std::string&, const std::string&);
+using Sign_generator = void (*)(const std::string&, const std::string&, bool source_signed,
+                                bool dest_signed);
 
 struct Wide_variable {
     Type_code type;
@@ -344,7 +346,8 @@ constexpr Wide_variable wide_variables[] = {
     {type_qword, 8, negate_quad_to_quad, complement_quad_to_quad},
 };
 
-void send_wide_variable(const Item& item, const Wide_variable& v, const std::string& text) {
+void send_wide_variable(const Item& item, const Wide_variable& v, const Value_record& operand) {
+    const std::string& text = operand.text;
     if (item.sign == '\0') {
         send_parts(item, text, v.bytes);
         return;
@@ -354,7 +357,7 @@ void send_wide_variable(const Item& item, const Wide_variable& v, const std::str
         refuse_float_complement();
         return;
     }
-    generate(text, w4);
+    generate(text, w4, operand.is_signed, operand.is_signed);
     send_registers(item, v.bytes);
 }
 
@@ -364,7 +367,7 @@ bool send_operand(const Item& item, const Value_record& operand) {
     const char sign = item.sign;
     for (const Wide_variable& v : wide_variables)
         if (v.type == type) {
-            send_wide_variable(item, v, text);
+            send_wide_variable(item, v, operand);
             return true;
         }
     switch (type) {
@@ -378,47 +381,47 @@ bool send_operand(const Item& item, const Value_record& operand) {
         return send_int_constant(item, text);
     case type_byte_array:
         load_byte_array_element(type_byte, w0, 0);
-        apply_byte_sign(sign, w0);
+        apply_byte_sign(sign, w0, operand.is_signed);
         send_w0(item);
         return true;
     case type_word_array:
         load_word_array_element(type_word, w4, 0);
-        word_sign(sign, w4, w4);
+        word_sign(sign, w4, w4, operand.is_signed);
         send_element_registers(item, 2);
         return true;
     case type_dword_array:
         load_dword_array_element(type_dword, w4, 0);
-        dword_sign(sign, w4, w4);
+        dword_sign(sign, w4, w4, operand.is_signed);
         send_element_registers(item, 4);
         return true;
     case type_float_array:
         load_float_array_element(0, type_float, w4, 0);
-        if (sign == '-') negate_float_to_float(w4, w4);
+        if (sign == '-') negate_float_to_float(w4, w4, operand.is_signed, operand.is_signed);
         if (sign == '~') {
-            complement_float_to_float(w4, w4);
+            complement_float_to_float(w4, w4, operand.is_signed, operand.is_signed);
             return true;
         }
         send_element_registers(item, 4);
         return true;
     case type_byte:
         if (sign == '-')
-            negate_byte_to_byte(text, w0);
+            negate_byte_to_byte(text, w0, operand.is_signed, operand.is_signed);
         else if (sign == '~')
-            complement_byte_to_byte(text, w0);
+            complement_byte_to_byte(text, w0, operand.is_signed, operand.is_signed);
         else
             move_byte_to_byte(text, w0);
         send_w0(item);
         return true;
     case type_bit:
         move_bit_to_byte(text, static_cast<std::uint8_t>(operand.aux), w0);
-        apply_byte_sign(sign, w0);
+        apply_byte_sign(sign, w0, false);
         send_w0(item);
         return true;
     case type_label:
         load_selector(item);
         request_library_routine("__code_string__out");
         load_code_address(text);
-        apply_byte_sign(sign, w0);
+        apply_byte_sign(sign, w0, false);
         emit_call("__code_string__out");
         return true;
     default:
@@ -460,7 +463,7 @@ bool send_builtin(const Item& item, const std::string& name) {
         }
         compile_expression(type_byte, w0, 0, false);
     }
-    apply_byte_sign(item.sign, w0);
+    apply_byte_sign(item.sign, w0, false);
     send_w0(item);
     return true;
 }

@@ -276,7 +276,8 @@ bool pass_quoted_string(Call& call) {
 }
 
 // A negated or complemented byte, word or dword variable in a temporary of its size.
-void pass_integer_variable(Call& call, int k, char prefix, const std::string& source) {
+void pass_integer_variable(Call& call, int k, char prefix, const std::string& source,
+                           bool is_signed) {
     if (prefix != '-' && prefix != '~') {
         call.pass_plain(k, source);
         return;
@@ -285,19 +286,20 @@ void pass_integer_variable(Call& call, int k, char prefix, const std::string& so
     const Type_code type = k == kind::byte ? type_byte : k == kind::word ? type_word : type_dword;
     const std::string temp = next_expression_temp(type);
     if (prefix == '-') {
-        if (type == type_byte) negate_byte_to_byte(source, temp);
-        if (type == type_word) negate_word_to_word(source, temp);
-        if (type == type_dword) negate_dword_to_dword(source, temp);
+        if (type == type_byte) negate_byte_to_byte(source, temp, is_signed, is_signed);
+        if (type == type_word) negate_word_to_word(source, temp, is_signed, is_signed);
+        if (type == type_dword) negate_dword_to_dword(source, temp, is_signed, is_signed);
     } else {
-        if (type == type_byte) complement_byte_to_byte(source, temp);
-        if (type == type_word) complement_word_to_word(source, temp);
-        if (type == type_dword) complement_dword_to_dword(source, temp);
+        if (type == type_byte) complement_byte_to_byte(source, temp, is_signed, is_signed);
+        if (type == type_word) complement_word_to_word(source, temp, is_signed, is_signed);
+        if (type == type_dword) complement_dword_to_dword(source, temp, is_signed, is_signed);
     }
     call.passed = temp;
 }
 
 // A float or double variable; a complement has no meaning for them.
-void pass_real_variable(Call& call, bool is_double, char prefix, const std::string& source) {
+void pass_real_variable(Call& call, bool is_double, char prefix, const std::string& source,
+                        bool is_signed) {
     const int k = is_double ? kind::double_value : kind::float_value;
     if (prefix == '~') {
         report_error_pass3(error_code::float_complement);
@@ -311,9 +313,9 @@ void pass_real_variable(Call& call, bool is_double, char prefix, const std::stri
     call.add(k);
     const std::string temp = next_expression_temp(is_double ? type_double : type_float);
     if (is_double)
-        negate_double_to_double(source, temp);
+        negate_double_to_double(source, temp, is_signed, is_signed);
     else
-        negate_float_to_float(source, temp);
+        negate_float_to_float(source, temp, is_signed, is_signed);
     call.passed = temp;
 }
 
@@ -352,13 +354,13 @@ void pass_single_operand(Call& call, char prefix) {
         pass_float_constant(call, (prefix == '-' ? "-" : "") + value.text);
         return;
     case type_byte:
-        pass_integer_variable(call, kind::byte, prefix, value.text);
+        pass_integer_variable(call, kind::byte, prefix, value.text, value.is_signed);
         return;
     case type_word:
-        pass_integer_variable(call, kind::word, prefix, value.text);
+        pass_integer_variable(call, kind::word, prefix, value.text, value.is_signed);
         return;
     case type_dword:
-        pass_integer_variable(call, kind::dword, prefix, value.text);
+        pass_integer_variable(call, kind::dword, prefix, value.text, value.is_signed);
         return;
     case type_byte_array:
     case type_word_array:
@@ -370,10 +372,10 @@ void pass_single_operand(Call& call, char prefix) {
         pass_array_element(call, value);
         return;
     case type_float:
-        pass_real_variable(call, false, prefix, value.text);
+        pass_real_variable(call, false, prefix, value.text, value.is_signed);
         return;
     case type_double:
-        pass_real_variable(call, true, prefix, value.text);
+        pass_real_variable(call, true, prefix, value.text, value.is_signed);
         return;
     case type_string:
         call.pass_plain(kind::string, value.text);

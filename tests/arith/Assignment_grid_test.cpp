@@ -103,15 +103,25 @@ TEST(AssignmentGridStatements, DeclarationsTakeTheirInitialValues) {
 // from W2 (W2:W3) and from constants written into the code.
 TEST(MemberGrid, NegateAndComplementIntoWRegisters) {
     using Texts = std::vector<std::string>;
+    // The members take the signs of the values: a signed kind's source is passed signed, the
+    // W-register destinations hold their value unsigned.
     const auto bit_source = [](auto member) {
-        return [member](const Texts& t, const std::string& dest) { member(t[0], 0, dest); };
+        return [member](const Texts& t, const std::string& dest) {
+            member(t[0], 0, dest, false, false);
+        };
     };
-    const auto unary = [](auto member) {
-        return [member](const Texts& t, const std::string& dest) { member(t[0], dest); };
+    const auto unary = [](auto member, bool source_signed = false) {
+        return [member, source_signed](const Texts& t, const std::string& dest) {
+            member(t[0], dest, source_signed, false);
+        };
     };
     std::vector<Member_grid> grids = {
         {"negate_byte_to_word", Kind::wreg, {Kind::byte}, unary(negate_byte_to_word), negated},
-        {"negate_byte_to_word", Kind::wreg, {Kind::sbyte}, unary(negate_byte_to_word), negated},
+        {"negate_byte_to_word",
+         Kind::wreg,
+         {Kind::sbyte},
+         unary(negate_byte_to_word, true),
+         negated},
         {"negate_word_to_word", Kind::wreg, {Kind::word}, unary(negate_word_to_word), negated},
         {"negate_word_to_word", Kind::wreg, {Kind::wreg}, unary(negate_word_to_word), negated},
         {"negate_bit_to_word", Kind::wreg, {Kind::bit}, bit_source(negate_bit_to_word), negated},
@@ -120,7 +130,11 @@ TEST(MemberGrid, NegateAndComplementIntoWRegisters) {
          {Kind::dwreg},
          unary(negate_dword_to_dword),
          negated},
-        {"negate_sword_to_dword", Kind::dwreg, {Kind::sword}, unary(negate_word_to_dword), negated},
+        {"negate_sword_to_dword",
+         Kind::dwreg,
+         {Kind::sword},
+         unary(negate_word_to_dword, true),
+         negated},
         {"negate_const_to_word",
          Kind::wreg,
          {Kind::constant},
@@ -136,7 +150,7 @@ TEST(MemberGrid, NegateAndComplementIntoWRegisters) {
         {"complement_byte_to_word",
          Kind::wreg,
          {Kind::sbyte},
-         unary(complement_byte_to_word),
+         unary(complement_byte_to_word, true),
          complemented},
         {"complement_word_to_word",
          Kind::wreg,
@@ -151,7 +165,7 @@ TEST(MemberGrid, NegateAndComplementIntoWRegisters) {
         {"complement_dword_to_dword",
          Kind::dwreg,
          {Kind::sdword},
-         unary(complement_dword_to_dword),
+         unary(complement_dword_to_dword, true),
          complemented},
         {"complement_const_to_word",
          Kind::wreg,
@@ -166,8 +180,10 @@ TEST(MemberGrid, NegateAndComplementIntoWRegisters) {
 
 TEST(MemberGrid, OperandsInLowRegistersFarAndThroughAPointer) {
     using Texts = std::vector<std::string>;
-    const auto unary = [](auto member) {
-        return [member](const Texts& t, const std::string& dest) { member(t[0], dest); };
+    const auto unary = [](auto member, bool source_signed = false) {
+        return [member, source_signed](const Texts& t, const std::string& dest) {
+            member(t[0], dest, source_signed, false);
+        };
     };
     run_member_grids({
         {"negate_word_to_word",
@@ -186,7 +202,7 @@ TEST(MemberGrid, OperandsInLowRegistersFarAndThroughAPointer) {
         {"negate_byte_to_word",
          Kind::word,
          {Kind::sbyte},
-         unary(negate_byte_to_word),
+         unary(negate_byte_to_word, true),
          negated,
          {},
          {},

@@ -155,44 +155,44 @@ TEST(ArrayElementAssignment, SignsAndConversionsOnTheWay) {
         std::function<void()> steps;
     };
     const Step_case cases[] = {
-        {"ARB", "[1] = -7", [] { negate_const_to_word("7", "WREG0"); }},
-        {"ARB", "[1] = ~BT", [] { complement_bit_to_word("_B__VR1", 0, "WREG0"); }},
-        {"ARB", "[1] = -DD1", [] { negate_dword_to_word("DD1", "WREG0"); }},
+        {"ARB", "[1] = -7", [] { negate_const_to_word("7", "WREG0", false, false); }},
+        {"ARB", "[1] = ~BT", [] { complement_bit_to_word("_B__VR1", 0, "WREG0", false, false); }},
+        {"ARB", "[1] = -DD1", [] { negate_dword_to_word("DD1", "WREG0", false, false); }},
         {"ARB", "[1] = FF1", [] { convert_float_to_word_by_sign("FF1", "WREG0", false); }},
         {"ARB", "[1] = -FF1",
          [] {
-             negate_float_to_float("FF1", "WREG0");
+             negate_float_to_float("FF1", "WREG0", false, false);
              convert_float_to_word_by_sign("WREG0", "WREG0", false);
          }},
         {"ARB", "[1] = -XX1",
          [] {
-             negate_double_to_double("XX1", "WREG0");
+             negate_double_to_double("XX1", "WREG0", false, false);
              convert_double_to_word_by_sign("WREG0", "WREG0", false);
          }},
         {"ARW", "[1] = ~LBL",
          [] {
              move_label_to_word("LBL", "WREG0");
-             complement_word_to_word("WREG0", "WREG0");
+             complement_word_to_word("WREG0", "WREG0", false, false);
          }},
         {"ARW", "[1] = FF1", [] { convert_float_to_word_by_sign("FF1", "WREG0", false); }},
         {"SARW", "[1] = FF1", [] { convert_float_to_word_signed("FF1", "WREG0"); }},
         {"SARW", "[1] = XX1", [] { convert_double_to_word_signed("XX1", "WREG0"); }},
-        {"ARW", "[1] = -XX1", [] { negate_double_to_word("XX1", "WREG0"); }},
-        {"ARD", "[1] = ~70000", [] { complement_const_to_dword("70000", "WREG2"); }},
-        {"ARD", "[1] = -BT", [] { negate_bit_to_dword("_B__VR1", 0, "WREG0"); }},
+        {"ARW", "[1] = -XX1", [] { negate_double_to_word("XX1", "WREG0", false, false); }},
+        {"ARD", "[1] = ~70000", [] { complement_const_to_dword("70000", "WREG2", false, false); }},
+        {"ARD", "[1] = -BT", [] { negate_bit_to_dword("_B__VR1", 0, "WREG0", false, false); }},
         {"ARD", "[1] = FF1", [] { convert_float_to_dword_by_sign("FF1", "WREG0", false); }},
-        {"ARD", "[1] = -FF1", [] { negate_float_to_dword("FF1", "WREG2"); }},
+        {"ARD", "[1] = -FF1", [] { negate_float_to_dword("FF1", "WREG2", false, false); }},
         {"ARD", "[1] = -LBL",
          [] {
              move_label_to_dword("LBL", "WREG0");
-             negate_dword_to_dword("WREG0", "WREG0");
+             negate_dword_to_dword("WREG0", "WREG0", false, false);
          }},
-        {"ARF", "[1] = -7", [] { negate_const_to_dword("7", "WREG0"); }},
-        {"ARF", "[1] = -1.5", [] { negate_const_to_float("1.5", "WREG0"); }},
+        {"ARF", "[1] = -7", [] { negate_const_to_dword("7", "WREG0", false, false); }},
+        {"ARF", "[1] = -1.5", [] { negate_const_to_float("1.5", "WREG0", false, false); }},
         {"ARF", "[1] = XX1", [] { convert_double_to_float("XX1", "WREG0"); }},
-        {"ARF", "[1] = -XX1", [] { negate_double_to_float("XX1", "WREG0"); }},
-        {"ARB", "[3] = -ARB[BB1]", [] { negate_byte_to_byte("WREG0", "WREG0"); }},
-        {"ARD", "[1] = ~ARD[2]", [] { complement_dword_to_dword("WREG2", "WREG2"); }},
+        {"ARF", "[1] = -XX1", [] { negate_double_to_float("XX1", "WREG0", false, false); }},
+        {"ARB", "[3] = -ARB[BB1]", [] { negate_byte_to_byte("WREG0", "WREG0", false, false); }},
+        {"ARD", "[1] = ~ARD[2]", [] { complement_dword_to_dword("WREG2", "WREG2", false, false); }},
     };
     for (const Step_case& c : cases) {
         const Element_run run = run_assignment(c.destination, c.rest);

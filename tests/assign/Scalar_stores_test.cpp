@@ -88,38 +88,38 @@ TEST(ScalarStores, ByteWordAndDwordCellsCallTheirOperations) {
         {"b = 5", assign_to_byte, "DB", '\0', type_int_constant, "5",
          [] { load_byte_constant("5", "DB"); }},
         {"b = -5", assign_to_byte, "DB", '-', type_int_constant, "5",
-         [] { negate_const_to_byte("5", "DB"); }},
+         [] { negate_const_to_byte("5", "DB", false, false); }},
         {"b = ~5", assign_to_byte, "DB", '~', type_int_constant, "5",
-         [] { complement_const_to_byte("5", "DB"); }},
+         [] { complement_const_to_byte("5", "DB", false, false); }},
         {"b = -1.5", assign_to_byte, "DB", '-', type_float_constant, "1.5",
          [] { load_real_constant_to_byte("-1.5", "DB"); }},
         {"b = w", assign_to_byte, "DB", '\0', type_word, "SW",
          [] { move_word_to_byte("SW", "DB"); }},
         {"b = -d", assign_to_byte, "DB", '-', type_dword, "SD",
-         [] { negate_dword_to_byte("SD", "DB"); }},
+         [] { negate_dword_to_byte("SD", "DB", false, false); }},
         {"b = ~bit", assign_to_byte, "DB", '~', type_bit, "SFL",
-         [] { complement_bit_to_byte("SFL", source_bit, "DB"); }},
+         [] { complement_bit_to_byte("SFL", source_bit, "DB", false, false); }},
         {"b = -f", assign_to_byte, "DB", '-', type_float, "SF",
-         [] { negate_float_to_byte("SF", "DB"); }},
+         [] { negate_float_to_byte("SF", "DB", false, false); }},
         {"b = x", assign_to_byte, "DB", '\0', type_double, "SX",
          [] { convert_double_to_byte_by_sign("SX", "DB", false); }},
         {"b = ~label", assign_to_byte, "DB", '~', type_label, "LBL",
          [] {
              move_label_to_byte("LBL", "DB");
-             complement_byte_to_byte("DB", "DB");
+             complement_byte_to_byte("DB", "DB", false, false);
          }},
         {"w = b", assign_to_word, "DW", '\0', type_byte, "SB",
          [] { move_byte_to_word("SB", "DW", Move_signs{}); }},
         {"w = -bit", assign_to_word, "DW", '-', type_bit, "SFL",
-         [] { negate_bit_to_word("SFL", source_bit, "DW"); }},
+         [] { negate_bit_to_word("SFL", source_bit, "DW", false, false); }},
         {"w = -f", assign_to_word, "DW", '-', type_float, "SF",
-         [] { negate_float_to_word("SF", "DW"); }},
+         [] { negate_float_to_word("SF", "DW", false, false); }},
         {"w = 2.5", assign_to_word, "DW", '\0', type_float_constant, "2.5",
          [] { load_real_constant_to_word("2.5", "DW"); }},
         {"w = -label", assign_to_word, "DW", '-', type_label, "LBL",
          [] {
              move_label_to_word("LBL", "DW");
-             negate_word_to_word("DW", "DW");
+             negate_word_to_word("DW", "DW", false, false);
          }},
         {"w = s$", assign_to_word, "DW", '-', type_string, "ST",
          [] {
@@ -129,7 +129,7 @@ TEST(ScalarStores, ByteWordAndDwordCellsCallTheirOperations) {
              emit_call_load_sblock();
          }},
         {"d = ~w", assign_to_dword, "DD", '~', type_word, "SW",
-         [] { complement_word_to_dword("SW", "DD"); }},
+         [] { complement_word_to_dword("SW", "DD", false, false); }},
         {"d = 100000", assign_to_dword, "DD", '\0', type_int_constant, "100000",
          [] { load_dword_constant("100000", "DD"); }},
         {"d = -1.5", assign_to_dword, "DD", '-', type_float_constant, "1.5",
@@ -158,11 +158,11 @@ TEST(ScalarStores, FloatAndDoubleCellsOfPrefixedIntegers) {
         {"f = -w", assign_to_float, "DF", '-', type_word, "SW",
          [] {
              convert_word_to_float("SW", "DF", false);
-             negate_float_to_float("DF", "DF");
+             negate_float_to_float("DF", "DF", false, false);
          }},
         {"f = ~bit", assign_to_float, "DF", '~', type_bit, "SFL",
          [] {
-             complement_bit_to_byte("SFL", source_bit, "WREG0");
+             complement_bit_to_byte("SFL", source_bit, "WREG0", false, false);
              convert_byte_to_float("WREG0", "DF", false);
          }},
         {"f = x", assign_to_float, "DF", '\0', type_double, "SX",
@@ -171,25 +171,25 @@ TEST(ScalarStores, FloatAndDoubleCellsOfPrefixedIntegers) {
          [] {
              move_label_to_dword("LBL", "WREG0");
              convert_dword_to_float("WREG0", "DF", false);
-             negate_float_to_float("DF", "DF");
+             negate_float_to_float("DF", "DF", false, false);
          }},
         {"x = ~7", assign_to_double, "DX", '~', type_int_constant, "7",
          [] { load_double_constant("4294967288", "DX"); }},
         {"x = -f", assign_to_double, "DX", '-', type_float, "SF",
          [] {
-             negate_float_to_float("SF", "WREG0");
+             negate_float_to_float("SF", "WREG0", false, false);
              convert_float_to_double("WREG0", "DX");
          }},
         {"x = -d", assign_to_double, "DX", '-', type_dword, "SD",
          [] {
              convert_dword_to_double("SD", "DX", false);
-             negate_double_to_double("DX", "DX");
+             negate_double_to_double("DX", "DX", false, false);
          }},
         {"x = ~label", assign_to_double, "DX", '~', type_label, "LBL",
          [] {
              move_label_to_dword("LBL", "WREG0");
              convert_dword_to_double("WREG0", "DX", false);
-             complement_double_to_double("DX", "DX");
+             complement_double_to_double("DX", "DX", false, false);
          }},
     });
 }
@@ -199,17 +199,17 @@ TEST(ScalarStores, BitAndQwordCellsCallTheirOperations) {
         {"bt = flag", assign_to_bit, "DFL", '\0', type_bit, "SFL",
          [] { move_bit_to_bit("SFL", source_bit, "DFL", dest_bit); }},
         {"bt = -5", assign_to_bit, "DFL", '-', type_int_constant, "5",
-         [] { negate_const_to_bit("5", "DFL", dest_bit); }},
+         [] { negate_const_to_bit("5", "DFL", dest_bit, false, false); }},
         {"bt = ~d", assign_to_bit, "DFL", '~', type_dword, "SD",
-         [] { complement_dword_to_bit("SD", "DFL", dest_bit); }},
+         [] { complement_dword_to_bit("SD", "DFL", dest_bit, false, false); }},
         {"bt = -1.5", assign_to_bit, "DFL", '-', type_float_constant, "1.5",
          [] { load_real_constant_to_bit("1.5", "DFL", dest_bit); }},
         {"bt = -x", assign_to_bit, "DFL", '-', type_double, "SX",
-         [] { negate_double_to_bit("SX", "DFL", dest_bit); }},
+         [] { negate_double_to_bit("SX", "DFL", dest_bit, false, false); }},
         {"bt = ~label", assign_to_bit, "DFL", '~', type_label, "LBL",
          [] {
              move_label_to_bit("LBL", "DFL", dest_bit);
-             complement_bit_to_bit("DFL", dest_bit, "DFL", dest_bit);
+             complement_bit_to_bit("DFL", dest_bit, "DFL", dest_bit, false, false);
          }},
         {"q = 5", assign_to_qword, "DQ", '\0', type_int_constant, "5",
          [] { load_qword_constant("5", "DQ"); }},
@@ -258,17 +258,17 @@ TEST(ScalarStores, ArrayElementsGoToTheirLoadersInEveryStore) {
     // After the element, the prefix in place on the destination: d = -b[i] negates the dword.
     declare_fixture(fixture);
     EXPECT_EQ(emitted([] { assign_to_dword('-', "DD", 0, 0, "ARR", type_byte_array, false, 0); }),
-              emitted([] { negate_dword_to_dword("DD", "DD"); }));
+              emitted([] { negate_dword_to_dword("DD", "DD", false, false); }));
     // A "-" before an element into a bit leaves bit 0 as loaded; a "~" flips it.
     EXPECT_TRUE(emitted([] {
                     assign_to_bit('-', "DFL", dest_bit, 0, "ARR", type_word_array, false, 0);
                 }).empty());
     EXPECT_EQ(
         emitted([] { assign_to_bit('~', "DFL", dest_bit, 0, "ARR", type_word_array, false, 0); }),
-        emitted([] { complement_bit_to_bit("DFL", dest_bit, "DFL", dest_bit); }));
+        emitted([] { complement_bit_to_bit("DFL", dest_bit, "DFL", dest_bit, false, false); }));
     // Into a float, the element is converted by its load and the real negated there.
     EXPECT_EQ(emitted([] { assign_to_float('-', "DF", 0, 0, "ARR", type_word_array, false, 0); }),
-              emitted([] { negate_float_to_float("DF", "DF"); }));
+              emitted([] { negate_float_to_float("DF", "DF", false, false); }));
 }
 
 TEST(ScalarStores, OverflowWarningsOnlyForPlainConstantsIntoBytesAndWords) {

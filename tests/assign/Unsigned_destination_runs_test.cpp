@@ -210,6 +210,16 @@ const View_case cases[] = {
     // A signed destination takes a float's or a double's product by its own sign too.
     {"D44", "SDword", "FP * 1", 0x7FFFFFFF},
     {"D45", "SDword", "XP * 1", 0x7FFFFFFF},
+    // A negated real written through a view (before the cases) converts by the view's sign:
+    // 3e9 stops at 2^31 - 1 through a signed view and is held through an unsigned one.
+    {"D46", "Dword", "NQ", 0x7FFFFFFF},
+    {"D47", "Dword", "NR", 0x7FFFFFFF},
+    {"D48", "Dword", "NT", 0xB2D05E00},
+    // A negated or complemented view written through a pointer (before the cases) is widened
+    // by the view's sign.
+    {"D49", "Dword", "PQ16", 56},     // -B.SBYTE, -(-56)
+    {"D50", "Dword", "PQ32", 0},      // ~W.SWORD, ~(-1)
+    {"D51", "Dword", "PS16", 0xFF01}, // -S.LOWBYTE, -255
 };
 
 // Views read by conditions and a loop, and loops started through views: each leaves its flag at
@@ -259,7 +269,9 @@ TEST(PartViewRuns, AViewGivesItsOwnSignAndLeavesTheVariablesAlone) {
         "Dim VE As Dword",    "Dim VG As Dword",   "Dim VW As SWord",     "Dim VS As SDword",
         "Dim AG[2] As Float", "Dim K As Byte",     "Dim ASB[2] As SByte", "Dim ASW[2] As SWord",
         "Dim PV32 As Dword",  "Dim PV16 As Word",  "Dim PE32 As Dword",   "Dim PW32 As Dword",
-        "Dim P As Word",      "Dim C14 As Dword",  "Dim C15 As SDword"};
+        "Dim P As Word",      "Dim C14 As Dword",  "Dim C15 As SDword",   "Dim XM As Double",
+        "Dim FQ As Float",    "Dim NQ As Dword",   "Dim NR As Dword",     "Dim NT As SDword",
+        "Dim PQ16 As Word",   "Dim PQ32 As Dword", "Dim PS16 As Word"};
     for (const View_case& c : cases)
         program.push_back(std::string("Dim ") + c.destination + " As " + c.type);
     program.insert(program.end(),
@@ -272,6 +284,10 @@ TEST(PartViewRuns, AViewGivesItsOwnSignAndLeavesTheVariablesAlone) {
                     "ASB[1] = -2", "ASW[1] = -3", "P = VarPtr(PV32)", "Ptr32(P) = W.SWORD",
                     "P = VarPtr(PV16)", "Ptr16(P) = B.SBYTE", "P = VarPtr(PE32)",
                     "Ptr32(P) = ASB[1]", "P = VarPtr(PW32)", "Ptr32(P) = ASW[K]"});
+    program.insert(program.end(), {"XM = -3000000000.0", "FQ = -3000000000.0", "NQ.SDWORD = -XM",
+                                   "NR.SDWORD = -FQ", "NT.DWORD = -XM", "P = VarPtr(PQ16)",
+                                   "Ptr16(P) = -B.SBYTE", "P = VarPtr(PQ32)", "Ptr32(P) = ~W.SWORD",
+                                   "P = VarPtr(PS16)", "Ptr16(P) = -S.LOWBYTE"});
     for (const View_case& c : cases)
         program.push_back(std::string(c.destination) + " = " + c.statement);
     program.insert(program.end(), std::begin(statements), std::end(statements));

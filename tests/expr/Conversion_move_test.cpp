@@ -266,15 +266,15 @@ TEST(ConversionMove, TheEdgeCellsCallTheirMembers) {
     // A word into a dword with "-": widened, then negated in place.
     EXPECT_EQ(converted('-', type_word, 0, "SW", type_dword, 0, "DD"), emitted([] {
                   move_word_to_dword("SW", "DD", Move_signs{false, false});
-                  negate_dword_to_dword("DD", "DD");
+                  negate_dword_to_dword("DD", "DD", false, false);
               }));
     // A word into a byte with "-": the negation alone.
     EXPECT_EQ(converted('-', type_word, 0, "SW", type_byte, 0, "DB"),
-              emitted([] { negate_word_to_byte("SW", "DB"); }));
+              emitted([] { negate_word_to_byte("SW", "DB", false, false); }));
     // A float into a word with "~": converted, then complemented in place.
     EXPECT_EQ(converted('~', type_float, 0, "SF", type_word, 0, "DW"), emitted([] {
                   convert_float_to_word_by_sign("SF", "DW", false);
-                  complement_word_to_word("DW", "DW");
+                  complement_word_to_word("DW", "DW", false, false);
               }));
 }
 

@@ -162,27 +162,28 @@ void check_cases(const std::vector<Case>& cases) {
 TEST(OperandLoader, IntegerConstants) {
     check_cases({
         {"5", to_byte, [] { load_byte_constant("5", "DSTB"); }},
-        {"-5", to_byte, [] { negate_const_to_byte("5", "DSTB"); }},
+        {"-5", to_byte, [] { negate_const_to_byte("5", "DSTB", false, false); }},
         // Into a byte and a bit the members get the low byte, into a word the whole value.
-        {"-300", to_byte, [] { negate_const_to_byte("44", "DSTB"); }},
-        {"~300", to_byte, [] { complement_const_to_byte("44", "DSTB"); }},
-        {"-300", to_word, [] { negate_const_to_word("300", "DSTW"); }},
-        {"~300", to_word, [] { complement_const_to_word("300", "DSTW"); }},
+        {"-300", to_byte, [] { negate_const_to_byte("44", "DSTB", false, false); }},
+        {"~300", to_byte, [] { complement_const_to_byte("44", "DSTB", false, false); }},
+        {"-300", to_word, [] { negate_const_to_word("300", "DSTW", false, false); }},
+        {"~300", to_word, [] { complement_const_to_word("300", "DSTW", false, false); }},
         {"TEN", to_word, [] { load_word_constant("10", "DSTW"); }},
         {"$FFFFFFFF", to_dword, [] { load_dword_constant("-1", "DSTD"); }},
-        {"-$80000000", to_dword, [] { negate_const_to_dword("-2147483648", "DSTD"); }},
-        {"~7", to_dword, [] { complement_const_to_dword("7", "DSTD"); }},
+        {"-$80000000", to_dword,
+         [] { negate_const_to_dword("-2147483648", "DSTD", false, false); }},
+        {"~7", to_dword, [] { complement_const_to_dword("7", "DSTD", false, false); }},
         {"300", to_bit, [] { load_bit_constant("0", "DSTFL", 5); }},
         {"301", to_bit, [] { load_bit_constant("1", "DSTFL", 5); }},
-        {"-3", to_bit, [] { negate_const_to_bit("3", "DSTFL", 5); }},
-        {"~258", to_bit, [] { complement_const_to_bit("2", "DSTFL", 5); }},
+        {"-3", to_bit, [] { negate_const_to_bit("3", "DSTFL", 5, false, false); }},
+        {"~258", to_bit, [] { complement_const_to_bit("2", "DSTFL", 5, false, false); }},
         {"300", to_acc, [] { load_byte_constant_to_w0("44"); }},
-        {"-300", to_acc, [] { negate_const_to_acc("44"); }},
-        {"~300", to_acc, [] { complement_const_to_acc("44"); }},
+        {"-300", to_acc, [] { negate_const_to_acc("44", false); }},
+        {"~300", to_acc, [] { complement_const_to_acc("44", false); }},
         {"7", to_float, [] { load_float_constant("7", "DSTF"); }},
-        {"-7", to_float, [] { negate_const_to_float("7", "DSTF"); }},
+        {"-7", to_float, [] { negate_const_to_float("7", "DSTF", false, false); }},
         {"7", to_double, [] { load_double_constant("7", "DSTX"); }},
-        {"-7", to_double, [] { negate_const_to_double("7", "DSTX"); }},
+        {"-7", to_double, [] { negate_const_to_double("7", "DSTX", false, false); }},
         {"~7", to_float, nullptr, true, "Cannot complement a float"},
         {"~7", to_double, nullptr, true, "Cannot complement a double"},
         // A character literal is a constant, not a quoted string.
@@ -230,13 +231,13 @@ TEST(OperandLoader, VariablesMoveConvertNegateOrComplement) {
         {"SRCF", to_float, [] { move_float_to_float("SRCF", "DSTF"); }},
         {"SRCF", to_double, [] { convert_float_to_double("SRCF", "DSTX"); }},
         {"SRCX", to_double, [] { move_double_to_double("SRCX", "DSTX"); }},
-        {"-SRCW", to_dword, [] { negate_word_to_dword("SRCW", "DSTD"); }},
-        {"-FLAG", to_byte, [] { negate_bit_to_byte("SRCFL", 3, "DSTB"); }},
-        {"~SRCB", to_bit, [] { complement_byte_to_bit("SRCB", "DSTFL", 5); }},
-        {"-SRCX", to_word, [] { negate_double_to_word("SRCX", "DSTW"); }},
-        {"-SRCB", to_float, [] { negate_byte_to_float("SRCB", "DSTF"); }},
-        {"~SRCD", to_float, [] { complement_dword_to_float("SRCD", "DSTF"); }},
-        {"~FLAG", to_float, [] { complement_bit_to_float("SRCFL", 3, "DSTF"); }},
+        {"-SRCW", to_dword, [] { negate_word_to_dword("SRCW", "DSTD", false, false); }},
+        {"-FLAG", to_byte, [] { negate_bit_to_byte("SRCFL", 3, "DSTB", false, false); }},
+        {"~SRCB", to_bit, [] { complement_byte_to_bit("SRCB", "DSTFL", 5, false, false); }},
+        {"-SRCX", to_word, [] { negate_double_to_word("SRCX", "DSTW", false, false); }},
+        {"-SRCB", to_float, [] { negate_byte_to_float("SRCB", "DSTF", false, false); }},
+        {"~SRCD", to_float, [] { complement_dword_to_float("SRCD", "DSTF", false, false); }},
+        {"~FLAG", to_float, [] { complement_bit_to_float("SRCFL", 3, "DSTF", false, false); }},
         {"~SRCB", to_float, nullptr, false, "General Syntax Error"},
         {"~SRCW", to_double, nullptr, false, "General Syntax Error"},
         {"~SRCD", to_double, nullptr, false, "General Syntax Error"},
@@ -255,12 +256,12 @@ TEST(OperandLoader, VariablesIntoTheAccumulator) {
         {"FLAG", to_acc, [] { move_bit_to_w0("SRCFL", 3); }},
         {"SRCF", to_acc, [] { convert_float_to_wreg_signed("SRCF"); }},
         {"SRCX", to_acc, [] { convert_double_to_word_by_sign("SRCX", "WREG0", false); }},
-        {"-SRCB", to_acc, [] { negate_byte_to_acc("SRCB"); }},
-        {"~SRCW", to_acc, [] { complement_word_to_acc("SRCW"); }},
-        {"-SRCD", to_acc, [] { negate_dword_to_acc("SRCD"); }},
-        {"~FLAG", to_acc, [] { complement_bit_to_acc("SRCFL", 3); }},
-        {"-SRCF", to_acc, [] { negate_float_to_acc("SRCF"); }},
-        {"-SRCX", to_acc, [] { negate_double_to_word("SRCX", "WREG0"); }},
+        {"-SRCB", to_acc, [] { negate_byte_to_acc("SRCB", false); }},
+        {"~SRCW", to_acc, [] { complement_word_to_acc("SRCW", false); }},
+        {"-SRCD", to_acc, [] { negate_dword_to_acc("SRCD", false); }},
+        {"~FLAG", to_acc, [] { complement_bit_to_acc("SRCFL", 3, false); }},
+        {"-SRCF", to_acc, [] { negate_float_to_acc("SRCF", false); }},
+        {"-SRCX", to_acc, [] { negate_double_to_word("SRCX", "WREG0", false, false); }},
         {"~SRCF", to_acc, nullptr, false, unsupported("SRCF")},
         {"~SRCX", to_acc, nullptr, false, unsupported("SRCX")},
     });
@@ -273,12 +274,12 @@ TEST(OperandLoader, LabelsLoadTheirAddressThenThePrefixInPlace) {
         {"-LBL", to_dword,
          [] {
              move_label_to_dword("LBL", "DSTD");
-             negate_dword_to_dword("DSTD", "DSTD");
+             negate_dword_to_dword("DSTD", "DSTD", false, false);
          }},
         {"~LBL", to_word,
          [] {
              move_label_to_word("LBL", "DSTW");
-             complement_word_to_word("DSTW", "DSTW");
+             complement_word_to_word("DSTW", "DSTW", false, false);
          }},
         {"~LBL", to_acc,
          [] {
@@ -286,7 +287,8 @@ TEST(OperandLoader, LabelsLoadTheirAddressThenThePrefixInPlace) {
              complement_acc();
          }},
         {"LBL", to_acc, [] { emit_w0_mov_byte_literal("LBL"); }},
-        {"-LBL", to_float, [] { negate_float_to_float("DSTF", "DSTF"); }, true, unsupported("LBL")},
+        {"-LBL", to_float, [] { negate_float_to_float("DSTF", "DSTF", false, false); }, true,
+         unsupported("LBL")},
         {"LBL", to_double, nullptr, true, unsupported("LBL")},
         {"LBL", to_bit, nullptr, false, unsupported("LBL")},
     });
@@ -297,10 +299,10 @@ TEST(OperandLoader, ParenthesesAndBrackets) {
         {"(SRCW)", to_byte, [] { move_word_to_byte("SRCW", "DSTB"); }},
         {"( SRCW )  ", to_byte, [] { move_word_to_byte("SRCW", "DSTB"); }, true, "", 8},
         {"[SRCW]", to_byte, [] { move_word_to_byte("SRCW", "DSTB"); }},
-        {"(-SRCW)", to_byte, [] { negate_word_to_byte("SRCW", "DSTB"); }},
-        {"[~SRCW]", to_byte, [] { complement_word_to_byte("SRCW", "DSTB"); }},
+        {"(-SRCW)", to_byte, [] { negate_word_to_byte("SRCW", "DSTB", false, false); }},
+        {"[~SRCW]", to_byte, [] { complement_word_to_byte("SRCW", "DSTB", false, false); }},
         // A sign before the parenthesis wraps the operand too.
-        {"-(SRCW)", to_byte, [] { negate_word_to_byte("SRCW", "DSTB"); }},
+        {"-(SRCW)", to_byte, [] { negate_word_to_byte("SRCW", "DSTB", false, false); }},
         {"(SRCW", to_byte, [] { move_word_to_byte("SRCW", "DSTB"); }, true,
          "Closing parenthasis missing"},
         {"(5", to_word, [] { load_word_constant("5", "DSTW"); }, true,
@@ -390,7 +392,7 @@ TEST(OperandLoader, ProcedureResults) {
         {"-_CPROC_ PW()", to_word,
          [] {
              emit_call("PW");
-             negate_word_to_word("PW_RES", "DSTW");
+             negate_word_to_word("PW_RES", "DSTW", false, false);
          }},
         {"_CPROC_ PW()", to_acc,
          [] {
@@ -406,7 +408,7 @@ TEST(OperandLoader, ProcedureResults) {
         {"~_CPROC_ PT()", to_bit,
          [] {
              emit_call("PT");
-             complement_word_to_bit("PT_RES", "DSTFL", 5);
+             complement_word_to_bit("PT_RES", "DSTFL", 5, false, false);
          }},
         {"_CPROC_ NOPE()", to_byte, nullptr, false, "Unrecognised Procedure name", 7},
         {"_CPROC_ PN()", to_byte, nullptr, false, "Procedure PN has no return value", 7},
@@ -423,7 +425,7 @@ TEST(OperandLoader, CommandsAndArrayElementsGoToTheirCompilers) {
     };
     const Command_case commands[] = {
         {"SONYIN", to_byte, nullptr},
-        {"(-SONYIN)", to_bit, [] { negate_bit_to_bit("DSTFL", 5, "DSTFL", 5); }},
+        {"(-SONYIN)", to_bit, [] { negate_bit_to_bit("DSTFL", 5, "DSTFL", 5, false, false); }},
     };
     for (const Command_case& c : commands) {
         SCOPED_TRACE(c.text);
@@ -455,14 +457,14 @@ TEST(OperandLoader, CommandsAndArrayElementsGoToTheirCompilers) {
     });
     check_cases({
         {"ARR[1]", to_word, nullptr},
-        {"-ARR[1]", to_word, [] { negate_word_to_word("DSTW", "DSTW"); }},
-        {"-WARR[1]", to_bit, [] { negate_bit_to_bit("DSTFL", 5, "DSTFL", 5); }},
-        {"~DARR[1]", to_dword, [] { complement_dword_to_dword("DSTD", "DSTD"); }},
+        {"-ARR[1]", to_word, [] { negate_word_to_word("DSTW", "DSTW", false, false); }},
+        {"-WARR[1]", to_bit, [] { negate_bit_to_bit("DSTFL", 5, "DSTFL", 5, false, false); }},
+        {"~DARR[1]", to_dword, [] { complement_dword_to_dword("DSTD", "DSTD", false, false); }},
         {"~FARR[1]", to_acc, [] { complement_acc(); }},
         {"-FARR[1]", to_double,
          [] {
              convert_float_to_double("WREG0", "DSTX");
-             negate_double_to_double("DSTX", "DSTX");
+             negate_double_to_double("DSTX", "DSTX", false, false);
          }},
     });
     EXPECT_EQ(called, (std::vector<std::string>{

@@ -6,7 +6,7 @@
 // the lines to their end and leaves the values to read back.
 //
 //   Generated_program p({{"B1", type_byte, 0x900}, {"WV", type_word, 0x902, true}},
-//                       [] { negate_byte_to_word("B1", "WV"); });
+//                       [] { negate_byte_to_word("B1", "WV", false, true); });
 //   p.run({{"B1", 5}});
 //   EXPECT_EQ(p.read("WV"), 0xFFFB);
 
