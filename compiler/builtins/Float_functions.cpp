@@ -50,6 +50,11 @@ template <Sign_move Convert>
 void unsigned_conversion(const std::string& src, const std::string& dst) {
     Convert(src, dst, false);
 }
+// A signed expression's value, worked out into W0, converts as signed.
+template <Sign_move Convert>
+void signed_conversion(const std::string& src, const std::string& dst) {
+    Convert(src, dst, true);
+}
 
 // What a working type (float in W0:W1, double in W0 to W3) brings along: the loads of each
 // operand kind into it (a bit's by sign: none, "-", "~"), and the stores of its value by
@@ -77,7 +82,7 @@ const Working_type float_working{
     {convert_bit_to_float, negate_bit_to_float, complement_bit_to_float},
     {move_float_to_float, negate_float_to_float},
     {convert_double_to_float, negate_double_to_float},
-    convert_dword_to_float_signed,
+    signed_conversion<convert_dword_to_float_signed>,
     negate_float_to_float,
     complement_float_to_float,
     load_float_constant,
@@ -100,7 +105,7 @@ const Working_type double_working{
     {convert_bit_to_double, negate_bit_to_double, complement_bit_to_double},
     {convert_float_to_double, negate_float_to_double},
     {move_double_to_double, negate_double_to_double},
-    convert_dword_to_double_signed,
+    signed_conversion<convert_dword_to_double_signed>,
     negate_double_to_double,
     complement_double_to_double,
     load_double_constant,
