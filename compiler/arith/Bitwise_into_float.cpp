@@ -302,11 +302,11 @@ void convert(const Row& row, bool signed_unit, const Member_arguments& arguments
     call_member(step.key, into_w0);
     if (step.dword) {
         if (signed_unit)
-            convert_dword_to_float_signed("WREG0", arguments.dest);
+            convert_dword_to_float_signed("WREG0", arguments.dest, true);
         else
             convert_dword_to_float("WREG0", arguments.dest, false);
     } else if (signed_unit) {
-        convert_word_to_float_signed("WREG0", arguments.dest);
+        convert_word_to_float_signed("WREG0", arguments.dest, true);
     } else {
         convert_word_to_float("WREG0", arguments.dest, false);
     }

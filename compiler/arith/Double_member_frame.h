@@ -108,8 +108,7 @@ void run_double_row(const Double_row& row, const Double_unit& unit, const Member
 // loaded as a constant or converted (by its sign, or signed in a signed unit). A temporary
 // holds the sign of the value worked out into it, which value_signed gives.
 void load_double_operand(Kind kind, const std::string& text, std::uint8_t bit,
-                         const std::string& into, bool signed_unit,
-                         std::optional<bool> value_signed = std::nullopt);
+                         const std::string& into, bool signed_unit, bool value_signed);
 // A double in `source` into a destination of the kind (converted to a float, an integer, a
 // bit, or left in W0:W1 as a 32-bit integer for WR).
 void store_double_result(Kind dest, const std::string& source, const std::string& dest_text,

@@ -233,8 +233,9 @@ void intermediate_shape(const Float_row& row, const Float_unit& unit, const Memb
     into_w0.dest = "WREG0";
     into_w0.dest_bit = 0;
     call_member(row.target, into_w0);
+    // W0 holds no sign of its own: the integer result converts by the unit's.
     load_float_operand(real_operand::integer_kind_of_width(row.width), "WREG0", 0, a.dest,
-                       real_operand::integer_result_signed(k, a, unit.signed_unit));
+                       real_operand::integer_result_signed(k, a, unit.signed_unit), false);
 }
 
 void fold_shape(const Float_row& row, const Float_unit& unit, const Member_arguments& a) {
@@ -252,8 +253,7 @@ Member_kinds kinds_of_member(const Member_name& name) {
 }
 
 void load_float_operand(Kind kind, const std::string& text, std::uint8_t bit,
-                        const std::string& into, bool signed_unit,
-                        std::optional<bool> value_signed) {
+                        const std::string& into, bool signed_unit, bool value_signed) {
     // An integer converts by its own sign: a signed variable or temporary in a unit whose
     // operation has only an unsigned member keeps its value too. Asked of integers only.
     const auto held = [&] { return held_sign(text, value_signed); };

@@ -88,8 +88,7 @@ void run_float_row(const Float_row& row, const Float_unit& unit, const Member_ar
 // moved, loaded as a constant or converted (by its sign, or signed in a signed unit). A
 // temporary holds the sign of the value worked out into it, which value_signed gives.
 void load_float_operand(Kind kind, const std::string& text, std::uint8_t bit,
-                        const std::string& into, bool signed_unit,
-                        std::optional<bool> value_signed = std::nullopt);
+                        const std::string& into, bool signed_unit, bool value_signed);
 // A float in `source` into a destination of the kind (converted to an integer, by the
 // destination's sign in an unsigned unit, to a bit, or
 // left in W0:W1 as a signed integer for WR).

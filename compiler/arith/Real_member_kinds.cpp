@@ -58,13 +58,11 @@ Member_kinds kinds_of_member(const Member_name& name, std::string_view family, b
 }
 
 Operand left_of(const Member_kinds& k, const Member_arguments& a) {
-    return {k.left, a.left, a.left_bit,
-            a.signs_given ? std::optional<bool>(a.left_signed) : std::nullopt};
+    return {k.left, a.left, a.left_bit, a.left_signed};
 }
 
 Operand right_of(const Member_kinds& k, const Member_arguments& a) {
-    return {k.right, a.right, a.right_bit,
-            a.signs_given ? std::optional<bool>(a.right_signed) : std::nullopt};
+    return {k.right, a.right, a.right_bit, a.right_signed};
 }
 
 int words_of(Kind kind) {

@@ -27,8 +27,8 @@ struct Operand {
     Kind kind;
     std::string text;
     std::uint8_t bit = 0;
-    // The sign of the value, where the dispatcher handed it over.
-    std::optional<bool> value_signed = std::nullopt;
+    // The sign of the value, as the caller handed it over.
+    bool value_signed = false;
 };
 Operand left_of(const Member_kinds& k, const Member_arguments& a);
 Operand right_of(const Member_kinds& k, const Member_arguments& a);

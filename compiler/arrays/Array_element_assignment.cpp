@@ -39,6 +39,13 @@ void float_to_unsigned_dword(const std::string& source, const std::string& dest)
 void double_to_unsigned_dword(const std::string& source, const std::string& dest) {
     convert_double_to_dword_by_sign(source, dest, false);
 }
+// The signed roads' conversions: W0 takes the signed element's value.
+void float_to_signed_word(const std::string& source, const std::string& dest) {
+    convert_float_to_word_signed(source, dest, true);
+}
+void double_to_signed_word(const std::string& source, const std::string& dest) {
+    convert_double_to_word_signed(source, dest, true);
+}
 
 // The destination as the assignment compiler left it.
 struct Destination {
@@ -158,7 +165,7 @@ bool assign_from_element(const Destination& d, Array_kind source, const Value_re
                                   : element_copy(d.kind, source);
     array_dispatch::call_load_member(source, row.load, source_array, *index, *row.reg, 0,
                                      source == Array_kind::float_array ? d.is_signed : 0,
-                                     right.is_signed);
+                                     right.is_signed, false);
     if (prefix != '\0') apply_prefix_in_place(prefix, row.sign, *row.reg, 0, false);
     store(needs_wide_sign(d.kind, narrow, prefix) ? after_sign(d, prefix) : d,
           d.index_in_w13 ? row.store_after_expression : row.store_otherwise, *row.reg, 0);
@@ -205,9 +212,9 @@ const Value_road word_roads[] = {
     {type_word, S::word},
     {type_dword, S::word},
     {type_bit, S::bit},
-    {type_float, S::word, float_to_unsigned_word, convert_float_to_word_signed, K::word,
+    {type_float, S::word, float_to_unsigned_word, float_to_signed_word, K::word,
      &w0_register, S::wreg0, nullptr, false, true},
-    {type_double, S::word, double_to_unsigned_word, convert_double_to_word_signed, K::word,
+    {type_double, S::word, double_to_unsigned_word, double_to_signed_word, K::word,
      &w0_register, S::wreg0, nullptr, false, true},
     {type_label, S::wreg0, move_label_to_word, nullptr, K::word, &w0_register, S::wreg0, nullptr, true},
 };

@@ -114,11 +114,11 @@ Member_index read_member_index(const std::string& index_register) {
 
 void call_load_member(Array_kind array, Load_kind kind, const std::string& array_text,
                       const Member_index& index, const std::string& dest, std::uint8_t dest_bit,
-                      std::uint8_t flag, bool array_signed) {
+                      std::uint8_t flag, bool array_signed, bool dest_signed) {
     const std::uint8_t bit = kind == Load_kind::bit ? dest_bit : 0;
     Member_arguments arguments = array_steps::with_signs(
         array_steps::load_arguments(array_text, index.text, index.bit, dest, bit, flag),
-        {array_signed, false});
+        {array_signed, dest_signed});
     arguments.right_signed = index.is_signed;
     call_member(load_member_name(array, index.form, kind), arguments);
 }
@@ -185,7 +185,7 @@ void load_element(Array_kind array, std::uint8_t flag, Type_code dest_type,
     if (dest_type == type_double) {
         const auto k = static_cast<std::size_t>(array);
         array_dispatch::call_load_member(array, double_load_widths[k], array_text, index, "WREG0",
-                                         0, flag, array_value.is_signed);
+                                         0, flag, array_value.is_signed, false);
         if (array == Array_kind::float_array)
             convert_float_to_double("WREG0", dest_name);
         else
@@ -193,8 +193,12 @@ void load_element(Array_kind array, std::uint8_t flag, Type_code dest_type,
                                                  "WREG0", dest_name);
     } else if (const std::optional<Load_kind> kind = load_kind_for(dest_type)) {
         const std::string& dest = dest_type == type_wreg ? std::string("WREG0") : dest_name;
+        // A float element converts into an integer by the destination's sign. The loads with
+        // the signed flag into a variable are the assignments', which give the destination's
+        // sign as the flag; the others load into registers, which hold none of their own.
+        const bool dest_signed = array == Array_kind::float_array && flag == 1;
         array_dispatch::call_load_member(array, *kind, array_text, index, dest, bit, flag,
-                                         array_value.is_signed);
+                                         array_value.is_signed, dest_signed);
     } else {
         // No member loads into it: say so rather than compile nothing.
         report_error_text_pass3(error_code::unsupported_type, dest_name);

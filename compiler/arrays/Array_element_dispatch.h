@@ -75,10 +75,11 @@ const Member_name& store_member_name(array_steps::Array_kind array, Index_form f
 
 // Calls the member: a load into dest (with dest_bit), a store from source (with source_bit;
 // a wreg0 store takes "WREG0"). flag is the float-array members' signed flag; signs are the
-// array's and the source's as the caller's values hold them (a wreg0 store's source has none).
+// array's, a load's destination's and a store's source's as the caller's values hold them (a
+// register and a wreg0 store's source hold none).
 void call_load_member(array_steps::Array_kind array, Load_kind kind, const std::string& array_text,
                       const Member_index& index, const std::string& dest, std::uint8_t dest_bit,
-                      std::uint8_t flag, bool array_signed);
+                      std::uint8_t flag, bool array_signed, bool dest_signed);
 void call_store_member(array_steps::Array_kind array, Store_kind kind, const std::string& source,
                        std::uint8_t source_bit, const std::string& array_text,
                        const Member_index& index, std::uint8_t flag,

@@ -34,8 +34,8 @@ Member_arguments store_arguments(const std::string& source, std::uint8_t source_
 }
 
 Member_arguments with_signs(Member_arguments arguments, Element_signs signs) {
-    arguments.signs_given = true;
     arguments.left_signed = signs.array;
+    arguments.right_signed = signs.index;
     arguments.dest_signed = signs.source;
     return arguments;
 }

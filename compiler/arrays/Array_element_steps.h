@@ -9,6 +9,7 @@
 //   dest, dest_bit    a load's destination or a store's source, with its bit number
 //   mode              the float-array members' signed flag
 //   left_signed       the array's sign, which its elements have
+//   right_signed      the index's sign
 //   dest_signed       a store's source's own sign (a load reads none)
 // A WREG0in member has no source; its dest is "WREG0".
 
@@ -36,11 +37,11 @@ Member_arguments store_arguments(const std::string& source, std::uint8_t source_
 struct Element_signs {
     bool array = false;  // the array's, which its elements have
     bool source = false; // a store's source; a value in a register has none of its own
+    bool index = false;  // the index's
 };
 // The arguments with those signs given.
 Member_arguments with_signs(Member_arguments arguments, Element_signs signs);
-// The signs a member reads: the array's (its elements'), and a store's source's own. Arguments
-// built from texts alone (no signs given) are read by the operands' names.
+// The signs a member reads: the array's (its elements'), and a store's source's own.
 bool element_signed(const Member_arguments& a);
 bool store_source_signed(const Member_arguments& a);
 // The signs of a widening into a W register or a load's destination: the value's own; the

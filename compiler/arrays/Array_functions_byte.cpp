@@ -194,7 +194,7 @@ void constant_index_store(const Byte_array_row& row, const Member_arguments& a) 
         break;
     default:
         if (array_signed(a))
-            convert_float_to_byte_signed(a.dest, element);
+            convert_float_to_byte_signed(a.dest, element, true); // the array's sign
         else
             convert_float_to_byte_by_sign(a.dest, element, false);
         break;
@@ -488,7 +488,7 @@ void store_float(const Byte_array_row& row, const Member_arguments& a) {
         row.index == Index::word && is_index_register(a.right) && w_number(a.right) < 12;
     if (keep_index) instruction("Push.w " + w_text(a.right));
     if (array_signed(a))
-        convert_float_to_byte_signed(a.dest, "WREG0");
+        convert_float_to_byte_signed(a.dest, "WREG0", true);
     else
         convert_float_to_byte_by_sign(a.dest, "WREG0", false);
     if (keep_index) instruction("Pop.w " + w_text(a.right));

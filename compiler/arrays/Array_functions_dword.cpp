@@ -312,7 +312,7 @@ void store_constant_variable_index(const Member_arguments& a, Index kind) {
 
 void convert_store_value(const Member_arguments& a, const std::string& dest) {
     if (element_signed(a))
-        convert_float_to_dword_signed(a.dest, dest);
+        convert_float_to_dword_signed(a.dest, dest, true); // the element's sign, the array's
     else
         convert_float_to_dword_by_sign(a.dest, dest, false);
 }

@@ -136,7 +136,7 @@ void value_to_float(const Member_row& row, const Member_arguments& a, const std:
     switch (row.value) {
     case Value::wreg0:
         if (sign)
-            convert_word_to_float_signed("WREG0", dst);
+            convert_word_to_float_signed("WREG0", dst, true);
         else
             convert_word_to_float("WREG0", dst, false);
         break;
@@ -173,12 +173,13 @@ void value_to_float(const Member_row& row, const Member_arguments& a, const std:
 void float_to_destination(const Member_row& row, const Member_arguments& a,
                           const std::string& src) {
     const bool sign = is_signed_flag(a);
-    // Without the signed flag, by the destination's sign as the caller gave it.
+    // By the destination's sign as the caller gave it; with the signed flag an unsigned
+    // variable still takes the unsigned routine, and a register the signed one.
     const bool dest_signed = dest_operand_signed(a);
     switch (row.value) {
     case Value::byte:
         if (sign)
-            convert_float_to_byte_signed(src, a.dest);
+            convert_float_to_byte_signed(src, a.dest, dest_signed);
         else
             convert_float_to_byte_by_sign(src, a.dest, dest_signed);
         break;
@@ -187,13 +188,13 @@ void float_to_destination(const Member_row& row, const Member_arguments& a,
         break;
     case Value::word:
         if (sign)
-            convert_float_to_word_signed(src, a.dest);
+            convert_float_to_word_signed(src, a.dest, dest_signed);
         else
             convert_float_to_word_by_sign(src, a.dest, dest_signed);
         break;
     case Value::dword:
         if (sign)
-            convert_float_to_dword_signed(src, a.dest);
+            convert_float_to_dword_signed(src, a.dest, dest_signed);
         else
             convert_float_to_dword_by_sign(src, a.dest, dest_signed);
         break;

@@ -133,13 +133,16 @@ void store_element(const std::array<Element_store_row, 4>& table, const Destinat
         bit = index.bit;
         break;
     case index_expression:
+        // The index's value was worked out into W13, which holds no sign of its own.
         index.text = "WREG13";
+        index.is_signed = false;
         break;
     default:
         break;
     }
     const bool float_row = row.array_type == type_float_array;
-    element_store_member(store, value, d.text, index.text, bit, float_row ? d.is_signed : 0);
+    element_store_member(store, value, d.text, index.text, bit, float_row ? d.is_signed : 0,
+                         d.is_signed != 0, index.is_signed);
 }
 
 // "-" or "~" applied in place to the destination, or to W0 as the element type.

@@ -88,7 +88,6 @@ void call_row_member(Compare_mode mode, const Comparison_key_row* row, const std
                      const std::string& label, Side_signs signs) {
     Member_arguments arguments;
     arguments.mode = mode;
-    arguments.signs_given = true;
     if (row->operands_exchanged) {
         arguments.left = right_text;
         arguments.left_bit = bit_of(row->right_letter, right_bit);

@@ -185,6 +185,7 @@ struct Loop {
     bool end_minus = false;      // an integer constant end written with a minus: a signed value
     bool end_float_text = false; // a float literal end, which the test takes as its text
     Type_code start_kind = type_none, end_kind = type_none, step_kind = type_int_constant;
+    bool step_signed = false; // the step's value's own sign
     // The sign of the value the start assignment moves: a view of a variable gives its own, a
     // temporary the sign of the value put into it, a constant none (its minus is start_sign).
     bool start_signed = false;
@@ -551,6 +552,7 @@ bool read_step(Loop& loop) {
     }
     loop.step_kind = type;
     loop.step = step.text;
+    loop.step_signed = step.is_signed;
     return true;
 }
 
@@ -629,7 +631,6 @@ void loop_test(const Loop& loop) {
     arguments.right = loop.end;
     arguments.label = loop.exit_label;
     arguments.mode = compare_mode::jump_when_false;
-    arguments.signs_given = true;
     arguments.left_signed = loop.variable_signed == 1;
     arguments.right_signed = loop.end_signed;
     call_member(test, arguments);
@@ -638,9 +639,9 @@ void loop_test(const Loop& loop) {
 } // namespace
 
 void select_next_step_generator(std::uint8_t signed_flag, const std::string& step,
-                                Type_code step_kind, bool up, const std::string& variable,
-                                Type_code variable_type, const std::string& exit_label,
-                                const std::string& top_label) {
+                                Type_code step_kind, bool step_signed, bool up,
+                                const std::string& variable, Type_code variable_type,
+                                const std::string& exit_label, const std::string& top_label) {
     const int remembered = scan_pos;
     emit_source_marker();
     peek_dotted_item();
@@ -658,7 +659,7 @@ void select_next_step_generator(std::uint8_t signed_flag, const std::string& ste
     if (v.empty() || v == "num") {
         report_error_text_pass3(error_code::unsupported_type, variable);
     } else if (const Next_step_row* row = find_next_step_row(up, v, s)) {
-        run_next_step(*row, signed_flag, variable, step, top_label);
+        run_next_step(*row, signed_flag, variable, step, step_signed, top_label);
     }
     emit_internal_label(exit_label);
 }
@@ -681,9 +682,9 @@ void compile_for_statement() {
 
     auto compile_next = [&] {
         emit_internal_label(loop.next_label);
-        select_next_step_generator(loop.variable_signed, loop.step, loop.step_kind, loop.up,
-                                   loop.variable, loop.variable_type, loop.exit_label,
-                                   loop.top_label);
+        select_next_step_generator(loop.variable_signed, loop.step, loop.step_kind,
+                                   loop.step_signed, loop.up, loop.variable, loop.variable_type,
+                                   loop.exit_label, loop.top_label);
         loop_temp_counter = loop.saved_loop_temps;
     };
 

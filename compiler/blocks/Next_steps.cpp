@@ -215,10 +215,13 @@ const Next_step_row* find_next_step_row(bool up, const std::string& variable,
 }
 
 void run_next_step(const Next_step_row& row, std::uint8_t signed_flag, const std::string& variable,
-                   const std::string& step, const std::string& label) {
+                   const std::string& step, bool step_signed, const std::string& label) {
     const bool is_signed = signed_flag == 1 && !row.signed_member.empty();
     const bool converted = row.conversion != Next_conversion::none;
     const std::string right = converted ? std::string("WREG1") : step;
+    // A converted step is in W1 as an unsigned integer.
+    const bool variable_signed = signed_flag == 1;
+    const Member_signs signs{variable_signed, converted ? false : step_signed, variable_signed};
     if (!row.conversion_after_comment) convert_step(row.conversion, step);
 
     // The guard's label is drawn before anything is written, in every pass alike.
@@ -232,11 +235,11 @@ void run_next_step(const Next_step_row& row, std::uint8_t signed_flag, const std
     if (row.conversion_after_comment) convert_step(row.conversion, step);
 
     if (is_signed) {
-        call_operator_member(row.signed_member, variable, right, variable);
+        call_operator_member(row.signed_member, variable, right, variable, signs);
         emit_goto(label);
         return;
     }
-    call_operator_member(row.unsigned_member, variable, right, variable);
+    call_operator_member(row.unsigned_member, variable, right, variable, signs);
     switch (row.jump) {
     case Next_jump::carry:
         emit_carry_test(row.up, label);

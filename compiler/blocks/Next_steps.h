@@ -51,5 +51,6 @@ const Next_step_row* find_next_step_row(bool up, const std::string& variable,
                                         const std::string& step);
 
 // Writes the row's code; signed_flag exactly 1 selects the signed form where the row has one.
+// The loop variable's value holds that sign too; step_signed is the step's value's own.
 void run_next_step(const Next_step_row& row, std::uint8_t signed_flag, const std::string& variable,
-                   const std::string& step, const std::string& label);
+                   const std::string& step, bool step_signed, const std::string& label);

@@ -57,7 +57,6 @@ void step_in_place(const Member_key& member, const std::string& text, bool is_si
     arguments.right = "1";
     arguments.dest = text;
     arguments.dest_bit = bit;
-    arguments.signs_given = true;
     arguments.left_signed = is_signed;
     arguments.dest_signed = is_signed;
     call_member(member, arguments);
@@ -107,7 +106,7 @@ void step_element(const Step_members& members, const Value_record& value) {
         load_index.text = load_register;
     }
     array_dispatch::call_load_member(kind, load, array_text, load_index, w0, 0, flag,
-                                     value.is_signed);
+                                     value.is_signed, false);
     // The element's value in W0 is worked on as W0 holds it, with no sign of its own.
     step_in_place(member, w0, false);
     array_dispatch::call_store_member(kind, store, w0, 0, array_text, index, flag,

@@ -44,14 +44,15 @@ void to_bit(const std::string& name, std::uint8_t bit) {
 void to_float(const std::string& name, std::uint8_t) {
     convert_word_to_float(w0, name, false);
 }
+// W0 holds the signed result of a signed unit: none of its own to read.
 void to_float_signed(const std::string& name, std::uint8_t) {
-    convert_word_to_float_signed(w0, name);
+    convert_word_to_float_signed(w0, name, true);
 }
 void to_double(const std::string& name, std::uint8_t) {
     convert_word_to_double(w0, name, false);
 }
 void to_double_signed(const std::string& name, std::uint8_t) {
-    convert_word_to_double_signed(w0, name);
+    convert_word_to_double_signed(w0, name, true);
 }
 // The caller stores the element from W0.
 void left_in_w0(const std::string&, std::uint8_t) {}

@@ -50,6 +50,11 @@ template <Sign_move Convert>
 void unsigned_conversion(const std::string& src, const std::string& dst) {
     Convert(src, dst, false);
 }
+// A signed expression's value, worked out into W0, converts as signed.
+template <Sign_move Convert>
+void signed_conversion(const std::string& src, const std::string& dst) {
+    Convert(src, dst, true);
+}
 
 // A "-" or "~" into a float or double, whose value holds its sign in its own bits: the members
 // read no operand's sign there.
@@ -92,7 +97,7 @@ const Working_type float_working{
      bit_into_real<complement_bit_to_float>},
     {move_float_to_float, into_real<negate_float_to_float>},
     {convert_double_to_float, into_real<negate_double_to_float>},
-    convert_dword_to_float_signed,
+    signed_conversion<convert_dword_to_float_signed>,
     into_real<negate_float_to_float>,
     into_real<complement_float_to_float>,
     load_float_constant,
@@ -116,7 +121,7 @@ const Working_type double_working{
      bit_into_real<complement_bit_to_double>},
     {convert_float_to_double, into_real<negate_float_to_double>},
     {move_double_to_double, into_real<negate_double_to_double>},
-    convert_dword_to_double_signed,
+    signed_conversion<convert_dword_to_double_signed>,
     into_real<negate_double_to_double>,
     into_real<complement_double_to_double>,
     load_double_constant,

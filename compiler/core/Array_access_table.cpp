@@ -62,8 +62,10 @@ void element_store_float(const std::string& array_text, std::uint8_t array_signe
 
 void element_store_member(std::string_view member, const std::string& value,
                           const std::string& array, const std::string& index,
-                          std::uint8_t index_bit, std::uint8_t flag) {
-    filled_access().store_member(member, value, array, index, index_bit, flag);
+                          std::uint8_t index_bit, std::uint8_t flag, bool array_signed,
+                          bool index_signed) {
+    filled_access().store_member(member, value, array, index, index_bit, flag, array_signed,
+                                 index_signed);
 }
 
 bool element_assign_byte(const std::string& array, std::uint8_t dest_signed,

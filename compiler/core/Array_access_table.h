@@ -35,9 +35,9 @@ struct Array_access_table {
     Element_store store_dword = nullptr;
     Float_element_store store_float = nullptr;
     // A value register stored through the element store member of that name (member, value,
-    // array, index, index bit, float arrays' signed flag).
+    // array, index, index bit, float arrays' signed flag, the array's and the index's signs).
     void (*store_member)(std::string_view, const std::string&, const std::string&,
-                         const std::string&, std::uint8_t, std::uint8_t) = nullptr;
+                         const std::string&, std::uint8_t, std::uint8_t, bool, bool) = nullptr;
 
     // array[index] = operand (array, destination signed, the operand's value, prefix).
     using Element_assignment = bool (*)(const std::string&, std::uint8_t, const Value_record&,
@@ -75,9 +75,12 @@ void element_store_dword(const std::string& array_text, Type_code source_type,
 void element_store_float(const std::string& array_text, std::uint8_t array_signed,
                          Type_code source_type, const std::string& source_text,
                          std::int32_t source_bit);
+// The value is a register (W0, W2): its sign is none of its own; the array's and the index's
+// come from their values.
 void element_store_member(std::string_view member, const std::string& value,
                           const std::string& array, const std::string& index,
-                          std::uint8_t index_bit, std::uint8_t flag);
+                          std::uint8_t index_bit, std::uint8_t flag, bool array_signed,
+                          bool index_signed);
 
 bool element_assign_byte(const std::string& array, std::uint8_t dest_signed,
                          const Value_record& source, char prefix);

@@ -37,27 +37,14 @@ bool is_psv_table(const std::string& label) {
 
 } // namespace
 
-std::optional<bool> held_sign(const std::string& src, std::optional<bool> value_signed) {
+std::optional<bool> held_sign(const std::string& src, bool value_signed) {
     const int index = symbol_index(mangle_short_name_text(src));
     if (index < 0) return std::nullopt;
     const Symbol_record& record = symbol_table[static_cast<std::size_t>(index)];
-    // A temporary holds whatever the operation that wrote it left: only its value knows.
-    if (record.category == category_system) return value_signed;
+    // A W register holds whatever the signed operation left in it: none of its own.
     if (record.category == category_register && is_w_register(record.address)) return std::nullopt;
-    if (value_signed) return value_signed;
-    return is_record_signed(record);
+    return value_signed;
 }
-
-namespace {
-
-// An unsigned variable keeps its value in a signed conversion: it is converted as unsigned
-// (40000 stays 40000.0), and so is a temporary that holds an unsigned value. The W registers
-// hold whatever the signed operation left in them and convert as signed.
-bool converts_unsigned(const std::string& src) {
-    return held_sign(src, std::nullopt) == false;
-}
-
-} // namespace
 
 void convert_integer_to_real(Integer_source source, const std::string& src, const std::string& dst,
                              bool signed_unit, std::optional<bool> held, bool to_double) {
@@ -263,23 +250,10 @@ void reject_psv_label_to_double(const std::string&, const std::string&) {
 
 namespace {
 
-// A signed unit's value into a declared unsigned variable converts as every value into it does:
-// from 0 up by the unsigned routine, which sends a negative value on through the signed one. A
-// destination of no known sign (a register, an element's address) keeps the signed routine.
-bool into_unsigned_variable(const std::string& dst) {
-    const int category = get_symbol_category(dst);
-    return (category == category_variable || category == category_alias) && !is_symbol_signed(dst);
-}
-
-const char* float_routine_of_signed_unit(const std::string& dst) {
-    return into_unsigned_variable(dst) ? "___fixunssfsi" : "___fixsfsi";
-}
-
-const char* double_routine_of_signed_unit(const std::string& dst) {
-    return into_unsigned_variable(dst) ? "___fixunsdfsi" : "___fixdfsi";
-}
-
-// The same with the sign the destination holds given (a view's own).
+// A signed unit's value into an unsigned variable (by the sign the destination's value holds,
+// a view's own) converts as every value into it does: from 0 up by the unsigned routine, which
+// sends a negative value on through the signed one. A destination of no known sign (a
+// register, an element's address) keeps the signed routine.
 bool into_unsigned_variable(const std::string& dst, bool dest_signed) {
     if (dest_signed) return false;
     const int category = get_symbol_category(dst);
@@ -331,21 +305,6 @@ void convert_double_to_dword_signed(const std::string& src, const std::string& d
                             dst);
 }
 
-void convert_float_to_byte_signed(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_float_to_float, src, float_routine_of_signed_unit(dst),
-                            move_byte_to_byte, dst);
-}
-void convert_float_to_word_signed(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_float_to_float, src, float_routine_of_signed_unit(dst),
-                            move_word_to_word, dst);
-}
-void convert_float_to_dword_signed(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_float_to_float, src, float_routine_of_signed_unit(dst),
-                            move_dword_to_dword, dst);
-}
-void convert_byte_to_float_signed(const std::string& src, const std::string& dst) {
-    convert_byte_to_float_signed(src, dst, !converts_unsigned(src));
-}
 void convert_byte_to_float_signed(const std::string& src, const std::string& dst,
                                   bool source_signed) {
     if (!source_signed) return convert_byte_to_float(src, dst, false);
@@ -353,9 +312,6 @@ void convert_byte_to_float_signed(const std::string& src, const std::string& dst
 }
 void convert_byte_to_float_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_byte_to_byte, src, "__s08_Float32_", move_float_to_float, dst);
-}
-void convert_word_to_float_signed(const std::string& src, const std::string& dst) {
-    convert_word_to_float_signed(src, dst, !converts_unsigned(src));
 }
 void convert_word_to_float_signed(const std::string& src, const std::string& dst,
                                   bool source_signed) {
@@ -365,9 +321,6 @@ void convert_word_to_float_signed(const std::string& src, const std::string& dst
 void convert_word_to_float_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_word_to_word, src, "__s16_Float32_", move_float_to_float, dst);
 }
-void convert_dword_to_float_signed(const std::string& src, const std::string& dst) {
-    convert_dword_to_float_signed(src, dst, !converts_unsigned(src));
-}
 void convert_dword_to_float_signed(const std::string& src, const std::string& dst,
                                    bool source_signed) {
     if (!source_signed) return convert_dword_to_float(src, dst, false);
@@ -375,21 +328,6 @@ void convert_dword_to_float_signed(const std::string& src, const std::string& ds
 }
 void convert_dword_to_float_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_dword_to_dword, src, "___floatsisf", move_float_to_float, dst);
-}
-void convert_double_to_byte_signed(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_double_to_double, src, double_routine_of_signed_unit(dst),
-                            move_byte_to_byte, dst);
-}
-void convert_double_to_word_signed(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_double_to_double, src, double_routine_of_signed_unit(dst),
-                            move_word_to_word, dst);
-}
-void convert_double_to_dword_signed(const std::string& src, const std::string& dst) {
-    convert_through_routine(move_double_to_double, src, double_routine_of_signed_unit(dst),
-                            move_dword_to_dword, dst);
-}
-void convert_byte_to_double_signed(const std::string& src, const std::string& dst) {
-    convert_byte_to_double_signed(src, dst, !converts_unsigned(src));
 }
 void convert_byte_to_double_signed(const std::string& src, const std::string& dst,
                                    bool source_signed) {
@@ -399,9 +337,6 @@ void convert_byte_to_double_signed(const std::string& src, const std::string& ds
 void convert_byte_to_double_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_byte_to_byte, src, "__s08_Double_", move_double_to_double, dst);
 }
-void convert_word_to_double_signed(const std::string& src, const std::string& dst) {
-    convert_word_to_double_signed(src, dst, !converts_unsigned(src));
-}
 void convert_word_to_double_signed(const std::string& src, const std::string& dst,
                                    bool source_signed) {
     if (!source_signed) return convert_word_to_double(src, dst, false);
@@ -409,9 +344,6 @@ void convert_word_to_double_signed(const std::string& src, const std::string& ds
 }
 void convert_word_to_double_twos_complement(const std::string& src, const std::string& dst) {
     convert_through_routine(move_word_to_word, src, "__s16_Double_", move_double_to_double, dst);
-}
-void convert_dword_to_double_signed(const std::string& src, const std::string& dst) {
-    convert_dword_to_double_signed(src, dst, !converts_unsigned(src));
 }
 void convert_dword_to_double_signed(const std::string& src, const std::string& dst,
                                     bool source_signed) {

@@ -206,34 +206,27 @@ void call_member(std::string_view name, const Member_arguments& arguments) {
 namespace {
 
 Member_arguments operator_arguments(const std::string& left, const std::string& right,
-                                    const std::string& dest) {
+                                    const std::string& dest, Member_signs signs) {
     Member_arguments arguments;
     arguments.left = left;
     arguments.right = right;
     arguments.dest = dest;
+    arguments.left_signed = signs.left;
+    arguments.right_signed = signs.right;
+    arguments.dest_signed = signs.dest;
     return arguments;
 }
 
 } // namespace
 
 void call_operator_member(const Member_key& key, const std::string& left, const std::string& right,
-                          const std::string& dest) {
-    call_member(key, operator_arguments(left, right, dest));
-}
-
-void call_operator_member(const Member_key& key, const std::string& left, const std::string& right,
                           const std::string& dest, Member_signs signs) {
-    Member_arguments arguments = operator_arguments(left, right, dest);
-    arguments.signs_given = true;
-    arguments.left_signed = signs.left;
-    arguments.right_signed = signs.right;
-    arguments.dest_signed = signs.dest;
-    call_member(key, arguments);
+    call_member(key, operator_arguments(left, right, dest, signs));
 }
 
 void call_operator_member(std::string_view name, const std::string& left, const std::string& right,
-                          const std::string& dest) {
-    call_member(name, operator_arguments(left, right, dest));
+                          const std::string& dest, Member_signs signs) {
+    call_member(name, operator_arguments(left, right, dest, signs));
 }
 
 Member_override::Member_override(std::string_view name, One_member function) : name_(name) {

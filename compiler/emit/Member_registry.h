@@ -25,9 +25,8 @@ struct Member_arguments {
     std::uint8_t dest_bit = 0;
     std::string label;
     int mode = 0;
-    // The operands' signs as their values hold them, when the caller had the values
-    // (signs_given); a caller with texts only leaves it false and a reader asks by the name.
-    bool signs_given = false;
+    // The operands' signs as their values hold them: every caller gives them, since a text
+    // alone cannot tell a view's or a temporary's sign.
     bool left_signed = false;
     bool right_signed = false;
     bool dest_signed = false;
@@ -99,21 +98,21 @@ struct Member_signs {
     bool dest = false;
 };
 
-// The operator-generator call: (left, right, dest) with bit numbers 0, and the operands' signs
-// where the caller holds their values; without them a member reads the names' declarations.
+// The operator-generator call: (left, right, dest) with bit numbers 0 and the signs the
+// operands' values hold.
 void call_operator_member(const Member_key& key, const std::string& left, const std::string& right,
                           const std::string& dest, Member_signs signs);
-void call_operator_member(const Member_key& key, const std::string& left, const std::string& right,
-                          const std::string& dest);
 inline void call_operator_member(const Member_name& name, const std::string& left,
-                                 const std::string& right, const std::string& dest) {
-    call_operator_member(name.key, left, right, dest);
+                                 const std::string& right, const std::string& dest,
+                                 Member_signs signs) {
+    call_operator_member(name.key, left, right, dest, signs);
 }
 void call_operator_member(std::string_view name, const std::string& left, const std::string& right,
-                          const std::string& dest);
+                          const std::string& dest, Member_signs signs);
 inline void call_operator_member(const char* name, const std::string& left,
-                                 const std::string& right, const std::string& dest) {
-    call_operator_member(std::string_view(name), left, right, dest);
+                                 const std::string& right, const std::string& dest,
+                                 Member_signs signs) {
+    call_operator_member(std::string_view(name), left, right, dest, signs);
 }
 
 // For the life of the object, calls of one member (named by its text) or of every member (given

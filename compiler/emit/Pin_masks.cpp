@@ -77,14 +77,22 @@ void emit_toggle_port_bit(const std::string& var, std::uint8_t bit) {
     if (is_port_or_latch_name(var)) emit_bclr_bit(to_tris_register_name(var), bit);
 }
 
+namespace {
+
+// A port, a latch or a variable inverted in place: the complement of all its bits reads no
+// sign, and the statements that invert refuse a signed operand.
+constexpr Member_signs unsigned_register{false, false, false};
+
+} // namespace
+
 void emit_byte_xor_255(const std::string& var) {
-    call_operator_member(member_key("XOR__BT__NM__BT"), var, "255", var);
+    call_operator_member(member_key("XOR__BT__NM__BT"), var, "255", var, unsigned_register);
 }
 void emit_word_xor_65535(const std::string& var) {
-    call_operator_member(member_key("XOR__WD__NM__WD"), var, "65535", var);
+    call_operator_member(member_key("XOR__WD__NM__WD"), var, "65535", var, unsigned_register);
 }
 void emit_dword_xor_4294967295(const std::string& var) {
-    call_operator_member(member_key("XOR__DW__NM__DW"), var, "4294967295", var);
+    call_operator_member(member_key("XOR__DW__NM__DW"), var, "4294967295", var, unsigned_register);
 }
 
 void emit_step_by_element_size(const std::string& var, std::uint8_t width, std::uint8_t kind) {

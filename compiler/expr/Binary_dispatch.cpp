@@ -304,7 +304,6 @@ Member_arguments member_arguments(const Operation_record& record) {
     if (c.right == K::T) arguments.right_bit = static_cast<std::uint8_t>(record.right.bit);
     if (c.dest != K::A) arguments.dest = record.dest.name;
     if (c.dest == K::T) arguments.dest_bit = static_cast<std::uint8_t>(record.target_bit);
-    arguments.signs_given = true;
     arguments.left_signed = record.left.is_signed;
     arguments.right_signed = record.right.is_signed;
     arguments.dest_signed = record.dest.is_signed;

@@ -36,7 +36,8 @@
 
 namespace {
 
-// The store of a byte into a byte array's element at a word index.
+// The store of a byte into a byte array's element at a word index: a received byte is stored as
+// it came, so the store reads no sign (the index is a word temporary counting up from 0).
 constexpr Member_name byte_element_store = "put_array_Bytein_ByteArray_WordIndex";
 
 const std::string w0 = "WREG0";
@@ -628,14 +629,15 @@ void compile_str_input_item(const std::string& array, const std::string& routine
             new_internal_label();
             const std::string top = internal_label_text;
             emit_call(std::string(f.no_stop));
-            put_array_member(byte_element_store, byte_register, array, index, 0, 0);
+            put_array_member(byte_element_store, byte_register, array, index, 0, 0, false, false);
             emit_instruction("Inc.w " + index);
             load_word_constant(std::to_string(f.stop.empty() ? count : count - 1), w0);
             emit_instruction("Cp.w " + index);
             emit_bra_nz(top);
             if (!f.stop.empty()) {
                 emit_call(std::string(f.stop));
-                put_array_member(byte_element_store, byte_register, array, index, 0, 0);
+                put_array_member(byte_element_store, byte_register, array, index, 0, 0, false,
+                                 false);
             }
             release_expression_temp();
             return;
@@ -667,7 +669,7 @@ void compile_str_input_item(const std::string& array, const std::string& routine
     const std::string top = internal_label_text;
     if (has_timeout(e)) emit_set_carry();
     emit_receive_step(routine, e);
-    put_array_member(byte_element_store, byte_register, array, index, 0, 0);
+    put_array_member(byte_element_store, byte_register, array, index, 0, 0, false, false);
     const bool ack = routine == "busin__no_stop_ack" || routine == "hbusin__no_stop_ack";
     if (ack) {
         // Every byte but the last is acknowledged: the program ends the read after it.

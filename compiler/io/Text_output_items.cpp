@@ -451,7 +451,7 @@ void emit_string_output_loop(std::uint8_t, const std::string& source, const std:
     emit_instruction("Push " + index_name);
     array_dispatch::call_load_member(array_steps::Array_kind::byte, array_dispatch::Load_kind::byte,
                                      source, {array_dispatch::Index_form::word, index, 0}, w0, 0, 0,
-                                     false); // a string's characters have no sign
+                                     false, false); // a string's characters have no sign
     // The destination is a register, which holds the character unsigned.
     switch (destination_type) {
     case type_byte:

@@ -15,6 +15,7 @@
 #include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "support/Compile_fixture.h"
+#include "support/Declared_signs.h"
 #include "support/Emission_fixture.h"
 #include "support/Float_member_matrix.h"
 #include "support/Member_matrix.h"
@@ -213,6 +214,13 @@ void unsigned_word_to_float(const std::string& src, const std::string& dst) {
 void unsigned_dword_to_float(const std::string& src, const std::string& dst) {
     convert_dword_to_float(src, dst, false);
 }
+// A signed unit's result in W0 (W0:W1) converts as signed.
+void word_to_float_signed(const std::string& source, const std::string& dest) {
+    convert_word_to_float_signed(source, dest, true);
+}
+void dword_to_float_signed(const std::string& source, const std::string& dest) {
+    convert_dword_to_float_signed(source, dest, true);
+}
 
 // What a member writes is the integer member's text into W0 (W0:W1) and then the converter's.
 TEST(BitwiseIntoFloatTexts, TheIntegerMemberIntoW0ThenTheConverterOfItsWidth) {
@@ -248,10 +256,10 @@ TEST(BitwiseIntoFloatTexts, TheIntegerMemberIntoW0ThenTheConverterOfItsWidth) {
         {"XOR__DW__NM__FL", "DV", 0, "-1", 0, "XOR__NM__DW__DW", true, unsigned_dword_to_float,
          "___floatuisf"},
         // The signed units convert with the signed routines, whatever the declarations.
-        {"SSHR__WD__NM__FL", "SW", 0, "2", 0, "SSHR__WD__NM__WD", false,
-         convert_word_to_float_signed, "__s16_Float32_"},
-        {"SSHL__DW__BT__FL", "DV", 0, "B1", 0, "SSHL__DW__BT__DW", false,
-         convert_dword_to_float_signed, "___floatsisf"},
+        {"SSHR__WD__NM__FL", "SW", 0, "2", 0, "SSHR__WD__NM__WD", false, word_to_float_signed,
+         "__s16_Float32_"},
+        {"SSHL__DW__BT__FL", "DV", 0, "B1", 0, "SSHL__DW__BT__DW", false, dword_to_float_signed,
+         "___floatsisf"},
         // Unsigned units convert unsigned even when an operand is declared signed.
         {"OR__WD__NM__FL", "SW", 0, "1", 0, "OR__NM__WD__WD", true, unsigned_word_to_float,
          "__u16_Float32_"},
@@ -560,7 +568,7 @@ bool float_destination_grid(const Row& row, bool signed_unit, const Member_setup
         a.right = same ? t[0] : t[1];
         a.right_bit = same ? bits[0] : bits[1];
         a.dest = dest;
-        call_member(name, a);
+        call_member(name, with_declared_signs(a));
     };
     const Reference word_reference = has[0] ? integer[0].reference : Reference{};
     const Reference dword_reference = has[1] ? integer[1].reference : Reference{};

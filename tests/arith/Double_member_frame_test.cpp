@@ -9,6 +9,7 @@
 #include "compiler/emit/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "support/Declared_signs.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 
@@ -159,7 +160,7 @@ TEST_F(DoubleMemberFrame, TheRemainderDeclaresFpFlagsInEveryPassThatCalls) {
         current_pass = pass;
         clear_routine_required_flags();
         EXPECT_FALSE(symbol_exists("_FP_FLAGS"));
-        call_operator_member(row.name, "B1", "WV", "QV");
+        call_operator_member(row.name, "B1", "WV", "QV", declared_signs("B1", "WV", "QV"));
         EXPECT_TRUE(symbol_exists("_FP_FLAGS")) << "pass " << pass;
         EXPECT_TRUE(symbol_exists("_FP_FLAGSH")) << "pass " << pass;
         EXPECT_TRUE(is_library_routine_required("___moddf3")) << "pass " << pass;

@@ -9,6 +9,7 @@
 #include "compiler/emit/Member_registry.h"
 #include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "support/Declared_signs.h"
 #include "support/Double_member_texts.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
@@ -195,7 +196,8 @@ TEST_F(DoubleModulusTexts, CallingPathsRequestTheRoutineAndDeclareFpFlagsInEvery
             add_test_variable("F1", type_float, 0x890);
             current_pass = pass;
             clear_routine_required_flags();
-            call_operator_member(c.member, c.left, c.right, c.dest);
+            call_operator_member(c.member, c.left, c.right, c.dest,
+                                 declared_signs(c.left, c.right, c.dest));
             EXPECT_EQ(is_library_routine_required("___moddf3"), c.calls)
                 << c.member << " in pass " << pass;
             EXPECT_EQ(symbol_exists("_FP_FLAGS"), c.calls) << c.member << " in pass " << pass;

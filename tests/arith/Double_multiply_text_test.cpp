@@ -9,6 +9,7 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Member_registry.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Declared_signs.h"
 #include "support/Double_member_texts.h"
 #include "support/Emission_fixture.h"
 #include "support/Signed_twin_calls.h"
@@ -242,7 +243,7 @@ TEST_F(DoubleMultiplyTexts, AByteTimesAFloatIsTheSingleProductWidened) {
     for (const int pass : {2, 3}) {
         clear_routine_required_flags();
         current_pass = pass;
-        call_operator_member("MUL__BT__FL__DB", "B1", "F1", "D1");
+        call_operator_member("MUL__BT__FL__DB", "B1", "F1", "D1", declared_signs("B1", "F1", "D1"));
         EXPECT_TRUE(is_library_routine_required("___mulsf3")) << pass;
         EXPECT_FALSE(is_library_routine_required("___muldf3")) << pass;
     }

@@ -7,6 +7,7 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Member_registry.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Declared_signs.h"
 #include "support/Emission_fixture.h"
 #include "support/Signed_twin_calls.h"
 #include "support/Symbol_fixture.h"
@@ -199,7 +200,8 @@ TEST_F(FloatArithmeticTexts, CallingPathsRequestTheirRoutineInEveryPass) {
         for (const Request_case& c : cases) {
             clear_routine_required_flags();
             current_pass = pass;
-            call_operator_member(c.member, c.left, c.right, c.dest);
+            call_operator_member(c.member, c.left, c.right, c.dest,
+                                 declared_signs(c.left, c.right, c.dest));
             for (const char* routine : {"___addsf3", "___subsf3"})
                 EXPECT_EQ(is_library_routine_required(routine),
                           c.routine != nullptr && std::string(c.routine) == routine)

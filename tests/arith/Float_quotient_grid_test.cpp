@@ -15,6 +15,7 @@
 #include "compiler/emit/Member_registry.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Declared_signs.h"
 #include "support/Run_generated.h"
 #include "support/Soft_float_model.h"
 
@@ -485,7 +486,7 @@ void run_jobs(const std::vector<Job>& jobs) {
                                           a.dest = d.text;
                                           a.dest_bit = m.dest == Kind::bi ? bit_of('D') : 0;
                                           emit_label(label(k));
-                                          call_member(m.name, a);
+                                          call_member(m.name, with_declared_signs(a));
                                           emit_instruction("Bra done");
                                       }
                                   },

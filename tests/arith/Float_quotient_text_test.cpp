@@ -18,6 +18,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "support/Declared_signs.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 
@@ -264,7 +265,8 @@ TEST(FloatQuotientTexts, LoadOrdersFarTestAndTheirExceptions) {
          "B1",
          "FV",
          "",
-         {move("FV", "WREG2"), [] { convert_byte_to_float_signed("B1", "WREG0"); },
+         {move("FV", "WREG2"),
+          [] { convert_byte_to_float_signed("B1", "WREG0", declared_sign("B1")); },
           call("___mulsf3"), to_wreg()}},
         {"the float first into a float",
          "MUL__BT__FL__FL",
@@ -278,7 +280,8 @@ TEST(FloatQuotientTexts, LoadOrdersFarTestAndTheirExceptions) {
          "SB",
          "FV",
          "WREG0",
-         {move("FV", "WREG2"), [] { convert_byte_to_float_signed("SB", "WREG0"); },
+         {move("FV", "WREG2"),
+          [] { convert_byte_to_float_signed("SB", "WREG0", declared_sign("SB")); },
           call("___mulsf3")}},
         {"a near left float first",
          "MUL__FL__FL__FL",
@@ -306,9 +309,9 @@ TEST(FloatQuotientTexts, LoadOrdersFarTestAndTheirExceptions) {
          "DV",
          "FD",
          "FV",
-         {[] { convert_dword_to_float_signed("FD", "WREG2"); },
-          [] { convert_dword_to_float_signed("DV", "WREG0"); }, call("___mulsf3"),
-          move("WREG0", "FV")}},
+         {[] { convert_dword_to_float_signed("FD", "WREG2", declared_sign("FD")); },
+          [] { convert_dword_to_float_signed("DV", "WREG0", declared_sign("DV")); },
+          call("___mulsf3"), move("WREG0", "FV")}},
         {"the divisor converted first",
          "DIV__FL__BT__FL",
          "FV",
@@ -343,8 +346,8 @@ TEST(FloatQuotientTexts, LoadOrdersFarTestAndTheirExceptions) {
          "3",
          "FV",
          {[] { load_float_constant("3", "WREG2"); },
-          [] { convert_dword_to_float_signed("DV", "WREG0"); }, call("___divsf3"),
-          move("WREG0", "FV")}},
+          [] { convert_dword_to_float_signed("DV", "WREG0", declared_sign("DV")); },
+          call("___divsf3"), move("WREG0", "FV")}},
         {"a far float over a constant",
          "DIV__FL__NM__FL",
          "FFAR",
@@ -372,7 +375,8 @@ TEST(FloatQuotientTexts, LoadOrdersFarTestAndTheirExceptions) {
          "DV",
          "FV",
          "",
-         {move("FV", "WREG2"), [] { convert_dword_to_float_signed("DV", "WREG0"); },
+         {move("FV", "WREG2"),
+          [] { convert_dword_to_float_signed("DV", "WREG0", declared_sign("DV")); },
           call("___modsf3"), to_wreg()}},
         {"a near float modulo a constant: the float first",
          "MOD__FL__NM__BI",

@@ -8,6 +8,7 @@
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "support/Declared_signs.h"
 #include "support/Member_matrix.h"
 #include "support/Value_grid.h"
 
@@ -194,7 +195,7 @@ TEST(AdditionMembers, SignedOperandsWidenWithTheirSign) {
             a.left = t[0];
             a.right = t[1];
             a.dest = dest;
-            call_member(name, a);
+            call_member(name, with_declared_signs(a));
         };
     };
     const Reference exact = [](const Operands& v) { return v[0].v + v[1].v; };
@@ -240,6 +241,41 @@ TEST(AdditionMembers, SignedOperandsWidenWithTheirSign) {
          exact,
          {},
          {{"0", "1", "31", "32", "65536", "4294967295"}, {}}},
+    });
+}
+
+TEST(AdditionMembers, OperandsWidenWithTheSignTheirValuesHoldNotTheirNames) {
+    // A part view hands its own sign with a name declared otherwise (S.BYTE0 of a signed S is
+    // unsigned; W.SBYTE0 of a Word is signed): the member widens by the sign it is given.
+    const auto call = [](std::string name, Member_signs signs) {
+        return [name, signs](const Texts& t, const std::string& dest) {
+            Member_arguments a;
+            a.left = t[0];
+            a.right = t[1];
+            a.dest = dest;
+            a.left_signed = signs.left;
+            a.right_signed = signs.right;
+            a.dest_signed = signs.dest;
+            call_member(name, a);
+        };
+    };
+    const auto as_sbyte = [](const Value& x) {
+        return std::int64_t{static_cast<std::int8_t>(x.u)};
+    };
+    const auto as_sword = [](const Value& x) {
+        return std::int64_t{static_cast<std::int16_t>(x.u)};
+    };
+    run_member_grids({
+        {"ADD__BT__BT__WD of signed names handed unsigned",
+         Kind::word,
+         {Kind::sbyte, Kind::sbyte},
+         call("ADD__BT__BT__WD", {false, false, false}),
+         [](const Operands& v) { return static_cast<std::int64_t>(v[0].u + v[1].u); }},
+        {"ADD__BT__WD__DW of unsigned names handed signed",
+         Kind::dword,
+         {Kind::byte, Kind::word},
+         call("ADD__BT__WD__DW", {true, true, false}),
+         [=](const Operands& v) { return as_sbyte(v[0]) + as_sword(v[1]); }},
     });
 }
 

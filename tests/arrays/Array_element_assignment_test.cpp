@@ -175,8 +175,8 @@ TEST(ArrayElementAssignment, SignsAndConversionsOnTheWay) {
              complement_word_to_word("WREG0", "WREG0", false, false);
          }},
         {"ARW", "[1] = FF1", [] { convert_float_to_word_by_sign("FF1", "WREG0", false); }},
-        {"SARW", "[1] = FF1", [] { convert_float_to_word_signed("FF1", "WREG0"); }},
-        {"SARW", "[1] = XX1", [] { convert_double_to_word_signed("XX1", "WREG0"); }},
+        {"SARW", "[1] = FF1", [] { convert_float_to_word_signed("FF1", "WREG0", true); }},
+        {"SARW", "[1] = XX1", [] { convert_double_to_word_signed("XX1", "WREG0", true); }},
         {"ARW", "[1] = -XX1", [] { negate_double_to_word("XX1", "WREG0", false, false); }},
         {"ARD", "[1] = ~70000", [] { complement_const_to_dword("70000", "WREG2", false, false); }},
         {"ARD", "[1] = -BT", [] { negate_bit_to_dword("_B__VR1", 0, "WREG0", false, false); }},

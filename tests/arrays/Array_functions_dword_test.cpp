@@ -17,6 +17,7 @@
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Declared_signs.h"
 #include "support/Emission_fixture.h"
 #include "support/Run_generated.h"
 #include "support/Symbol_fixture.h"
@@ -29,8 +30,8 @@
 
 namespace {
 
-using array_steps::load_arguments;
-using array_steps::store_arguments;
+using declared::load_arguments;
+using declared::store_arguments;
 
 enum class Val { w0, byte, num, bit, word, dword };
 enum class Idx { byte, num, bit, word, w0 };

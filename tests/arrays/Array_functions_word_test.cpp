@@ -16,6 +16,7 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Declared_signs.h"
 #include "support/Emission_fixture.h"
 #include "support/Run_generated.h"
 
@@ -30,8 +31,8 @@
 
 namespace {
 
-using array_steps::load_arguments;
-using array_steps::store_arguments;
+using declared::load_arguments;
+using declared::store_arguments;
 
 constexpr int length = 5;
 

@@ -19,6 +19,7 @@
 #include "compiler/emit/Widenings.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Declared_signs.h"
 #include "support/Emission_fixture.h"
 #include "support/Run_generated.h"
 
@@ -32,8 +33,8 @@
 
 namespace {
 
-using array_steps::load_arguments;
-using array_steps::store_arguments;
+using declared::load_arguments;
+using declared::store_arguments;
 using float_array::Index;
 using float_array::Member_row;
 using float_array::Value;
@@ -628,7 +629,7 @@ TEST(FloatArrayTexts, TheWordStoreThroughAByteIndexWithItsComment) {
     EXPECT_EQ(
         store_text("put_array_Wordin_FloatArray_ByteIndex", {"WX"}, ib, 1),
         joined({{"; put_array_wordin_floatarray_byteindex wx,arf,[ib]"},
-                emitted([] { convert_word_to_float_signed("WX", "WREG2"); }),
+                emitted([] { convert_word_to_float_signed("WX", "WREG2", declared_sign("WX")); }),
                 emitted([] { move_byte_to_word("IB", "WREG1", Move_signs{}); }),
                 program({"Sl.w W1,#2,W1", "Mov.w #ARF,W0", "Add.w W1,W0,W0", "Mov.d W2,[W0]"})}));
     show_expression_parts = 0;
@@ -788,7 +789,7 @@ TEST(FloatArrayTexts, ConstantIndexesNameTheElement) {
               }),
               emitted([] { move_float_to_float("FX", "WREG2"); }));
     EXPECT_EQ(store_text("put_array_Bytein_FloatArray_NumIndex", {"BX"}, {"+03"}, 1),
-              emitted([] { convert_byte_to_float_signed("BX", "ARF_3"); }));
+              emitted([] { convert_byte_to_float_signed("BX", "ARF_3", declared_sign("BX")); }));
     EXPECT_EQ(load_text("get_array_FloatArray_NumIndex_Bitout", {"1"}, {"TD", 4}),
               emitted([] { convert_float_to_bit("ARF_1", "TD", 4); }));
 }

@@ -9,6 +9,7 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Declared_signs.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 
@@ -38,12 +39,14 @@ std::vector<std::string> next_text(const char* name, std::uint8_t signed_flag,
         if (std::string(r.name) == name) row = &r;
     EXPECT_NE(row, nullptr) << name;
     if (row == nullptr) return {};
-    return emitted([&] { run_next_step(*row, signed_flag, variable, step, "_lbl__7"); });
+    return emitted(
+        [&] { run_next_step(*row, signed_flag, variable, step, declared_sign(step), "_lbl__7"); });
 }
 
 std::vector<std::string> member_text(const std::string& name, const std::string& left,
                                      const std::string& right) {
-    return emitted([&] { call_operator_member(name, left, right, left); });
+    return emitted(
+        [&] { call_operator_member(name, left, right, left, declared_signs(left, right, left)); });
 }
 
 std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {

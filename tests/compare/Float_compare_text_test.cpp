@@ -13,6 +13,7 @@
 #include "compiler/emit/Member_registry.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Declared_signs.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 
@@ -49,7 +50,8 @@ std::function<void()> branch(const std::string& member, const std::string& left,
                              std::uint8_t left_bit, const std::string& right,
                              std::uint8_t right_bit, const std::string& label = "_lbl__7") {
     return [=] {
-        call_member(member, Member_arguments{left, left_bit, right, right_bit, "", 0, label});
+        call_member(member, with_declared_signs(
+                                Member_arguments{left, left_bit, right, right_bit, "", 0, label}));
     };
 }
 std::function<void()> branch(const std::string& member, const std::string& left,
@@ -396,7 +398,8 @@ TEST(FloatCompareText, GeAndGtCallTheComplementsEntryOnlyInModeTwo) {
     const auto in_mode = [](const std::string& member, const std::string& left,
                             const std::string& right, int mode) {
         return [=] {
-            call_member(member, Member_arguments{left, 0, right, 0, "", 0, "_lbl__7", mode});
+            call_member(member, with_declared_signs(
+                                    Member_arguments{left, 0, right, 0, "", 0, "_lbl__7", mode}));
         };
     };
     struct Case {

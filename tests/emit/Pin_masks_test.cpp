@@ -3,6 +3,7 @@
 #include "compiler/emit/Pin_masks.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "support/Declared_signs.h"
 #include "support/Emission_fixture.h"
 #include "support/Symbol_fixture.h"
 
@@ -97,7 +98,7 @@ TEST(MemberRegistry, UnregisteredMembersAreNotSupportedYet) {
     pin_symbols();
     current_pass = 3;
     passes_running = true;
-    call_operator_member("MUL__QQ__NM__QQ", "A", "1", "A");
+    call_operator_member("MUL__QQ__NM__QQ", "A", "1", "A", declared_signs("A", "1", "A"));
     passes_running = false;
     ASSERT_EQ(message_list.size(), 1u);
     EXPECT_NE(message_list[0].find("Not supported yet: MUL__QQ__NM__QQ"), std::string::npos);
@@ -136,15 +137,17 @@ TEST(MemberRegistry, KeysAndTextsReachTheSameMembers) {
     member_calls.clear();
     if (!member_registered("MULMID__WR__WR__WR"))
         register_member("MULMID__WR__WR__WR", record_call);
-    call_operator_member(member_key("MULMID__WR__WR__WR"), "W1", "W2", "W3");
-    call_operator_member("MULMID__WR__WR__WR", "W4", "W5", "W6");
+    call_operator_member(member_key("MULMID__WR__WR__WR"), "W1", "W2", "W3", Member_signs{});
+    call_operator_member("MULMID__WR__WR__WR", "W4", "W5", "W6", Member_signs{});
     EXPECT_EQ(member_calls, (std::vector<std::string>{"W1,W2,W3", "W4,W5,W6"}));
 }
 
 TEST(MemberRegistry, OverridesNestAndEndWithTheirScope) {
     pin_symbols();
     std::vector<std::string> calls;
-    const auto call = [] { call_operator_member("MUL__QQ__NM__QQ", "B1", "1", "B1"); };
+    const auto call = [] {
+        call_operator_member("MUL__QQ__NM__QQ", "B1", "1", "B1", declared_signs("B1", "1", "B1"));
+    };
     {
         const Member_override every([&calls](std::string_view name, const Member_arguments&) {
             calls.push_back("every " + std::string(name));
@@ -155,7 +158,8 @@ TEST(MemberRegistry, OverridesNestAndEndWithTheirScope) {
                 calls.push_back("one " + a.left);
             });
             call();
-            call_operator_member("MUL__QQ__QQ__QQ", "B1", "1", "B1");
+            call_operator_member("MUL__QQ__QQ__QQ", "B1", "1", "B1",
+                                 declared_signs("B1", "1", "B1"));
         }
         call();
     }

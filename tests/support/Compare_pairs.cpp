@@ -8,6 +8,7 @@
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Builtin_symbols.h"
+#include "support/Declared_signs.h"
 #include "support/Run_generated.h"
 
 #include <gtest/gtest.h>
@@ -153,10 +154,10 @@ void write_call(const Call& p, std::size_t k) {
     if (p.mode == 1) {
         if (!occupies_w0(c.left) && !occupies_w0(c.right))
             emit_instruction("Mov.w #" + std::to_string(w0_preset) + ",W0");
-        call_member(member_of(p), a);
+        call_member(member_of(p), with_declared_signs(a));
     } else {
         a.label = "1f";
-        call_member(member_of(p), a);
+        call_member(member_of(p), with_declared_signs(a));
         emit_compare_value_tail();
     }
     emit_instruction("Mov.w W0,R" + std::to_string(k));

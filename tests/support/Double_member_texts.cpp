@@ -4,6 +4,7 @@
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/emit/Member_registry.h"
 #include "compiler/shell/State_creation.h"
+#include "support/Declared_signs.h"
 #include "support/Symbol_fixture.h"
 
 void double_text_symbols() {
@@ -99,7 +100,8 @@ void expect_routine_requested_in_every_pass(const std::vector<Routine_request_ca
             clear_routine_required_flags();
             current_pass = pass;
             const std::size_t lines = asm_lines.size();
-            call_operator_member(c.member, c.left, c.right, c.dest);
+            call_operator_member(c.member, c.left, c.right, c.dest,
+                                 declared_signs(c.left, c.right, c.dest));
             EXPECT_EQ(is_library_routine_required(routine), c.calls)
                 << c.member << " in pass " << pass;
             EXPECT_EQ(asm_lines.size(), lines) << c.member << " wrote in pass " << pass;

@@ -6,6 +6,7 @@
 #include "compiler/emit/Member_registry.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/symbols/Symbol_table.h"
+#include "support/Declared_signs.h"
 #include "support/Marked_program.h"
 #include "support/Symbol_fixture.h"
 #include "tools/common/Assembler.h"
@@ -180,7 +181,7 @@ std::function<void()> member_call(const std::string& member, const std::string& 
         a.right_bit = right_bit;
         a.dest = dest;
         a.dest_bit = dest_bit;
-        call_member(member, a);
+        call_member(member, with_declared_signs(a));
     };
 }
 

@@ -10,6 +10,7 @@
 #include "compiler/emit/Wide_moves.h"
 #include "compiler/library/Library_generator.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "support/Declared_signs.h"
 #include "support/Soft_float_model.h"
 
 #include <bit>
@@ -260,7 +261,7 @@ bool fp_member_layout(std::string_view name, const Member_setup& s, const Fp_slo
         a.right_bit = same ? bits[0] : bits[1];
         if (dest_kind != "WR") a.dest = in_place ? t[0] : dest;
         a.dest_bit = dest_bit;
-        call_member(member, a);
+        call_member(member, with_declared_signs(a));
         // What the harness reads: the byte or the bit of W4 alone, or the operand that was
         // the destination.
         const std::string reg = get_w_register_name(dest);

@@ -10,6 +10,7 @@
 #include "compiler/expr/Binary_dispatch.h"
 #include "compiler/shell/State_creation.h"
 #include "compiler/symbols/Operand_resolution.h"
+#include "support/Declared_signs.h"
 
 #include <gtest/gtest.h>
 
@@ -313,7 +314,7 @@ bool member_grid(std::string_view name, const Member_setup& s, const Member_fami
         a.right_bit = same ? bits[0] : bits[1];
         if (dest_kind != "WR") a.dest = in_place ? t[0] : dest;
         a.dest_bit = dest_bit;
-        call_member(member, a);
+        call_member(member, with_declared_signs(a));
         // What the harness reads: the low byte of W0, the byte or the bit of W4 alone, or the
         // operand that was the destination.
         const std::string reg = get_w_register_name(dest);
