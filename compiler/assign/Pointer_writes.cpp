@@ -132,6 +132,21 @@ void by_width(int width, const Prefixed_move (&members)[4], const std::string& s
     members[width_column(width)](src, w0, source_signed, pointee_signed);
 }
 
+// A float or double source into W0 at the pointee's width, plain or negated; a complement of
+// a real is refused.
+bool real_by_width(char sign, int width, const Source& s, const Move (&plain)[4],
+                   const Prefixed_move (&negate)[4]) {
+    if (sign == '~') {
+        report_error_pass3(error_code::float_complement);
+        return false;
+    }
+    if (sign == '-')
+        by_width(width, negate, s.text, s.is_signed);
+    else
+        by_width(width, plain, s.text);
+    return true;
+}
+
 void byte_to_byte(const std::string& src, const std::string& dst, bool) {
     move_byte_to_byte(src, dst);
 }
@@ -260,10 +275,6 @@ bool form_operand(const Source& s, char sign, int width) {
         return true;
     }
     case type_float: {
-        if (sign == '~') {
-            report_error_pass3(error_code::float_complement);
-            return false;
-        }
         const Move plain[4] = {[](const std::string& src, const std::string& dst) {
                                    convert_float_to_byte_by_sign(src, dst, pointee_signed);
                                },
@@ -273,17 +284,9 @@ bool form_operand(const Source& s, char sign, int width) {
                                move_float_to_float, convert_float_to_double};
         const Prefixed_move negate[4] = {negate_float_to_byte, negate_float_to_word,
                                          negate_float_to_float, negate_float_to_double};
-        if (sign == '-')
-            by_width(width, negate, s.text, s.is_signed);
-        else
-            by_width(width, plain, s.text);
-        return true;
+        return real_by_width(sign, width, s, plain, negate);
     }
     case type_double: {
-        if (sign == '~') {
-            report_error_pass3(error_code::float_complement);
-            return false;
-        }
         const Move plain[4] = {[](const std::string& src, const std::string& dst) {
                                    convert_double_to_byte_by_sign(src, dst, pointee_signed);
                                },
@@ -293,11 +296,7 @@ bool form_operand(const Source& s, char sign, int width) {
                                convert_double_to_float, move_double_to_double};
         const Prefixed_move negate[4] = {negate_double_to_byte, negate_double_to_word,
                                          negate_double_to_float, negate_double_to_double};
-        if (sign == '-')
-            by_width(width, negate, s.text, s.is_signed);
-        else
-            by_width(width, plain, s.text);
-        return true;
+        return real_by_width(sign, width, s, plain, negate);
     }
     case type_bit: {
         const auto bit = static_cast<std::uint8_t>(s.aux);

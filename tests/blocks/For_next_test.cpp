@@ -352,6 +352,20 @@ struct Loop_case {
     std::uint32_t turns;
 };
 
+// Each case's loop after the statements, counting its turns into R1, R2 ...; the turns each
+// must count.
+std::vector<std::uint32_t> add_loops(Lines& statements, const std::vector<Loop_case>& cases) {
+    std::vector<std::uint32_t> turns;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const std::string result = "R" + std::to_string(k + 1);
+        statements.insert(statements.end(),
+                          {"    For " + cases[k].header, "        Inc " + result,
+                           "        If " + result + " > 9 Then Break", "    Next"});
+        turns.push_back(cases[k].turns);
+    }
+    return turns;
+}
+
 // The loop test compares the variable with the end by their values, as a relation does,
 // whichever of the two is signed: a signed end below 0 ends an unsigned loop at once, and an
 // unsigned end above a signed variable's range never ends it (the body's BREAK does). Counting
@@ -369,14 +383,7 @@ TEST(ForEndValues, TheLoopTestReadsTheSignsOfBothSides) {
     Lines statements = {"    NW = -1",  "    NB = -3",         "    NL = -1",
                         "    One = 1",  "    Two = 2",         "    WE = 40000",
                         "    BE = 200", "    DE = 3000000000", "    N = 15"};
-    std::vector<std::uint32_t> turns;
-    for (std::size_t k = 0; k < cases.size(); ++k) {
-        const std::string result = "R" + std::to_string(k + 1);
-        statements.insert(statements.end(),
-                          {"    For " + cases[k].header, "        Inc " + result,
-                           "        If " + result + " > 9 Then Break", "    Next"});
-        turns.push_back(cases[k].turns);
-    }
+    const std::vector<std::uint32_t> turns = add_loops(statements, cases);
     expect_bytes_on_every_device(
         {
             "    Dim W As Word",
@@ -408,14 +415,7 @@ TEST(ForStartValues, AnElementOrViewStartWidensByItsOwnSign) {
         {"SD = W.SWord To 2", 6},
     };
     Lines statements = {"    QA[1] = -3", "    UA[1] = 253", "    WA[1] = -3", "    W = $FFFD"};
-    std::vector<std::uint32_t> turns;
-    for (std::size_t k = 0; k < cases.size(); ++k) {
-        const std::string result = "R" + std::to_string(k + 1);
-        statements.insert(statements.end(),
-                          {"    For " + cases[k].header, "        Inc " + result,
-                           "        If " + result + " > 9 Then Break", "    Next"});
-        turns.push_back(cases[k].turns);
-    }
+    const std::vector<std::uint32_t> turns = add_loops(statements, cases);
     expect_bytes_on_every_device({"    Dim QA[2] As SByte", "    Dim UA[2] As Byte",
                                   "    Dim WA[2] As SWord", "    Dim SV As SWord",
                                   "    Dim SD As SDword", "    Dim W As Word"},
