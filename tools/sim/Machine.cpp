@@ -3,7 +3,7 @@
 #include "platform/Letter_case.h"
 #include "tools/sim/Adc.h"
 #include "tools/sim/I2c_module.h"
-#include "tools/sim/Interrupt_flags.h"
+#include "tools/sim/Interrupt_controller.h"
 #include "tools/sim/Output_compare.h"
 #include "tools/sim/Timers.h"
 #include "tools/sim/Uart.h"
@@ -18,6 +18,13 @@ constexpr std::uint32_t erased = 0xFFFFFF;
 constexpr std::uint32_t nop_word = 0x000000;
 constexpr std::uint32_t clrwdt_word = 0xFE6000;
 constexpr std::uint32_t reset_word = 0xFE0000;
+
+// The cycles from the instruction boundary where an interrupt is taken to its handler's first
+// instruction: the two pushes and the vector fetch (the same on the three parts).
+constexpr std::uint64_t interrupt_entry_cycles = 4;
+// IVT and AIVT entries of interrupt request 0 (INT0).
+constexpr std::uint32_t ivt_interrupts = 0x000014, aivt_interrupts = 0x000114;
+constexpr std::uint16_t nstdis = 0x8000, altivt = 0x8000;
 
 // Trap vectors: their place in the table and their priority.
 struct Trap_vector {
@@ -81,9 +88,10 @@ void Machine::install_modules() {
         modules_.back()->reset();
         static_cast<I2c_module&>(*modules_.back()).map_registers();
     }
-    modules_.push_back(std::make_unique<Interrupt_flags>(*this));
-    auto& flags = static_cast<Interrupt_flags&>(*modules_.back());
+    modules_.push_back(std::make_unique<Interrupt_controller>(*this));
+    auto& flags = static_cast<Interrupt_controller&>(*modules_.back());
     flags.map_registers();
+    interrupts_ = &flags;
     modules_.push_back(std::make_unique<Timers>(*this, flags));
     auto& timers = static_cast<Timers&>(*modules_.back());
     timers.map_registers();
@@ -159,6 +167,8 @@ void Machine::reset() {
     repeat_armed_ = false;
     splim_armed_ = false;
     pending_traps_ = 0;
+    interrupt_level_ = 0;
+    interrupt_due_ = false;
     shadow_w_ = {};
     shadow_sr_ = 0;
     poke_word(reg::trisa, 0xFFFF);
@@ -403,6 +413,8 @@ void Machine::write16_special(std::uint16_t address, std::uint16_t value) {
         return;
     }
     poke_word(address, value);
+    if (address == reg::sr || address == reg::corcon || address == reg::disicnt)
+        refresh_interrupt_due();
 }
 
 void Machine::write8_special(std::uint16_t address, std::uint8_t value) {
@@ -437,6 +449,9 @@ void Machine::write8_special(std::uint16_t address, std::uint8_t value) {
         return;
     }
     data_[address] = value;
+    if (const std::uint16_t even = address & 0xFFFE;
+        even == reg::sr || even == reg::corcon || even == reg::disicnt)
+        refresh_interrupt_due();
 }
 
 void Machine::push16(std::uint16_t value) {
@@ -487,18 +502,43 @@ std::optional<Stop> Machine::take_trap(std::uint32_t fault_pc) {
             (default_handler_ && handler == *default_handler_) ||
             program_word(handler) == reset_word)
             return Stop{Stop_kind::trap, trap, fault_pc, {}};
-        const std::uint16_t status = sr();
-        const std::uint16_t corcon = raw_word(reg::corcon);
-        const std::uint16_t high = static_cast<std::uint16_t>(
-            (status & 0xFF) << 8 | ((corcon & corcon_ipl3) != 0 ? 0x80 : 0));
-        push_return(pc_, high);
+        enter_exception(handler, v.priority);
         pending_traps_ = 0; // the frame's own pushes do not trap again
-        set_flags(0x00E0, static_cast<std::uint16_t>((v.priority & 7) << 5));
-        poke_word(reg::corcon, static_cast<std::uint16_t>(corcon | corcon_ipl3));
-        pc_ = handler;
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+void Machine::enter_exception(std::uint32_t handler, int ipl) {
+    const std::uint16_t status = sr();
+    const std::uint16_t corcon = raw_word(reg::corcon);
+    const std::uint16_t high = static_cast<std::uint16_t>(
+        (status & 0xFF) << 8 | ((corcon & corcon_ipl3) != 0 ? 0x80 : 0));
+    push_return(pc_, high);
+    set_flags(0x00E0, static_cast<std::uint16_t>((ipl & 7) << 5));
+    poke_word(reg::corcon, static_cast<std::uint16_t>(ipl > 7 ? corcon | corcon_ipl3
+                                                              : corcon & ~corcon_ipl3));
+    pc_ = handler;
+    refresh_interrupt_due();
+}
+
+void Machine::refresh_interrupt_due() {
+    const int level = interrupt_level_;
+    // DISI holds priorities 1..6 while DISICNT counts; its end refreshes this.
+    interrupt_due_ = level != 0 && level > cpu_ipl() && (level == 7 || raw_word(reg::disicnt) == 0);
+}
+
+void Machine::take_interrupt() {
+    interrupt_due_ = false;
+    const auto k = interrupts_->next(cpu_ipl(), raw_word(reg::disicnt) != 0);
+    if (!k) return;
+    const std::uint32_t table =
+        (raw_word(reg::intcon2) & altivt) != 0 ? aivt_interrupts : ivt_interrupts;
+    const std::uint32_t handler = program_word(table + 2u * static_cast<std::uint32_t>(*k)) & 0x7FFFFE;
+    // With nesting disabled every interrupt runs at priority 7.
+    const int ipl = (raw_word(reg::intcon1) & nstdis) != 0 ? 7 : interrupts_->priority(*k);
+    enter_exception(handler, ipl);
+    cycles_ += interrupt_entry_cycles;
 }
 
 bool Machine::end_loop_at(std::uint32_t pc) const {
@@ -571,6 +611,7 @@ std::optional<Stop> Machine::end_step(std::uint32_t pc, const Exec& e, std::uint
     if (disi != 0 && e.op != Op::disi) {
         const std::uint64_t spent = cycles_ - before;
         poke_word(reg::disicnt, static_cast<std::uint16_t>(disi > spent ? disi - spent : 0));
+        if (disi <= spent) refresh_interrupt_due();
     }
     if (pending_traps_ != 0) return take_trap(pc);
     return std::nullopt;
@@ -578,6 +619,10 @@ std::optional<Stop> Machine::end_step(std::uint32_t pc, const Exec& e, std::uint
 
 std::optional<Stop> Machine::step() {
     if (board_.next_event() <= cycles_) board_.run_due_events();
+    if (interrupt_due_ && !repeat_armed_) {
+        take_interrupt();
+        return std::nullopt;
+    }
     const std::uint32_t pc = pc_;
     if ((pc & 1) != 0 || pc > device_->flash_end) {
         raise(Trap::address_error);
@@ -600,7 +645,8 @@ std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t 
     plain_limit_ = std::min(cycle_limit, board_.next_event());
     for (;;) {
         const std::uint32_t pc = pc_;
-        if (cycles_ >= plain_limit_ || pc == until_pc || (pc & 1) != 0 || pc > flash_end)
+        if (cycles_ >= plain_limit_ || interrupt_due_ || pc == until_pc || (pc & 1) != 0 ||
+            pc > flash_end)
             return std::nullopt;
         const Exec& e = cache_[pc / 2];
         if (e.general) return std::nullopt;
@@ -633,6 +679,10 @@ Stop Machine::run(const Run_limits& limits) {
         const std::uint32_t pc = pc_;
         if (cycles_before_reset_ + cycles_ >= limits.max_cycles)
             return Stop{Stop_kind::cycle_limit, {}, pc, {}};
+        if (interrupt_due_ && !repeat_armed_) {
+            take_interrupt();
+            continue;
+        }
         if (until && pc == *until && !repeat_armed_)
             return Stop{Stop_kind::label, {}, pc, limits.until};
         if (pc / 2 < cache_.size() && (pc & 1) == 0) {

@@ -196,6 +196,17 @@ class Machine {
         return nullptr;
     }
 
+    // For the interrupt controller: the highest priority of a request flagged and enabled (0 for
+    // none).
+    void set_interrupt_level(int level) {
+        interrupt_level_ = static_cast<std::uint8_t>(level);
+        refresh_interrupt_due();
+    }
+    // The CPU's priority: SR's IPL<2:0> with CORCON's IPL3 above them (0..15).
+    int cpu_ipl() const {
+        return (sr() >> 5 & 7) | ((raw_word(reg::corcon) & corcon_ipl3) != 0 ? 8 : 0);
+    }
+
   private:
     friend class Board;
     // The word at an address as data memory holds it, whoever owns the address.
@@ -351,6 +362,14 @@ class Machine {
         pending_traps_ |= static_cast<std::uint8_t>(1u << static_cast<int>(trap));
     }
     std::optional<Stop> take_trap(std::uint32_t fault_pc);
+    // Pushes the frame of a trap or an interrupt (PC, SR<7:0>, IPL3) and goes to handler at the
+    // CPU priority ipl (IPL3 set above 7).
+    void enter_exception(std::uint32_t handler, int ipl);
+    // Whether an interrupt is to be taken at the next instruction boundary.
+    void refresh_interrupt_due();
+    // Takes the interrupt due (at an instruction boundary, not between REPEAT and its
+    // instruction).
+    void take_interrupt();
     bool end_loop_at(std::uint32_t pc) const;
 
     void set_flags(std::uint16_t mask, std::uint16_t values) {
@@ -413,6 +432,11 @@ class Machine {
     bool splim_armed_ = false;      // a word was written to SPLIM
     bool stop_on_trap_ = false;
     std::uint8_t pending_traps_ = 0;
+    // The interrupt controller's pending level, and whether it is above the CPU's priority
+    // (and not held by DISI): the one word the plain run loop tests.
+    std::uint8_t interrupt_level_ = 0;
+    bool interrupt_due_ = false;
+    class Interrupt_controller* interrupts_ = nullptr;
     std::array<std::uint16_t, 4> shadow_w_{};
     std::uint16_t shadow_sr_ = 0;
     std::vector<Port_event> port_events_;

@@ -717,6 +717,7 @@ template <isa::Operation op> void Machine::execute_flow(const Exec& e) {
         poke_word(reg::corcon,
                   static_cast<std::uint16_t>((high & 0x80) != 0 ? corcon | corcon_ipl3
                                                                 : corcon & ~corcon_ipl3));
+        refresh_interrupt_due();
         return;
     }
     default: // repeat
@@ -738,6 +739,7 @@ template <isa::Operation op> void Machine::execute_misc(const Exec& e) {
     }
     case Op::disi:
         poke_word(reg::disicnt, static_cast<std::uint16_t>(e.ops[0].value));
+        refresh_interrupt_due();
         return;
     default: // nop, clrwdt, pwrsav: nothing to observe
         return;
