@@ -19,8 +19,8 @@ constexpr std::initializer_list<int> pic24f_requests = {
     0,  1,  2,  3,  5,  6,  7,  8,  9,  10, 11, 12, 13, 16, 17, 18, 19, 20, 25, 26,
     27, 28, 29, 30, 31, 32, 33, 37, 38, 39, 41, 45, 49, 50, 62, 65, 66, 67, 72};
 constexpr std::initializer_list<int> pic24h_requests = {
-    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 22, 23,
-    24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 45, 46, 61, 62, 65, 66, 67, 68, 69, 70};
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 22, 23, 24,
+    25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 45, 46, 61, 62, 65, 66, 67, 68, 69, 70};
 constexpr std::initializer_list<int> dspic33f_extra_requests = {60, 78, 79};
 
 // The change-notification inputs: CNn's port and bit (the same on the three devices).
@@ -46,7 +46,8 @@ constexpr std::uint16_t int0ep = 1 << 0, int1ep = 1 << 1, int2ep = 1 << 2;
 Interrupt_controller::Interrupt_controller(Machine& machine) : machine_(machine) {
     auto add = [&](std::initializer_list<int> list) {
         for (const int k : list)
-            implemented_[static_cast<std::size_t>(k / 16)] |= static_cast<std::uint16_t>(1u << k % 16);
+            implemented_[static_cast<std::size_t>(k / 16)] |=
+                static_cast<std::uint16_t>(1u << k % 16);
     };
     if (machine.device().family == isa::Family::pic24f) {
         add(pic24f_requests);
@@ -78,7 +79,8 @@ void Interrupt_controller::reset() {
         if (bit(implemented_, k))
             ipc_[static_cast<std::size_t>(k / 4)] |= static_cast<std::uint16_t>(4u << 4 * (k % 4));
         else
-            ipc_[static_cast<std::size_t>(k / 4)] &= static_cast<std::uint16_t>(~(7u << 4 * (k % 4)));
+            ipc_[static_cast<std::size_t>(k / 4)] &=
+                static_cast<std::uint16_t>(~(7u << 4 * (k % 4)));
     cnen1_ = cnen2_ = 0;
     // No pin chosen: the fields hold 11111 (RP31, no pin).
     rpinr0_ = 0x1F00;
@@ -134,8 +136,10 @@ std::uint16_t Interrupt_controller::peek(std::uint16_t address) {
         bring_up_to_date();
         return ifs_[static_cast<std::size_t>((address - ifs0) / 2)];
     }
-    if (address >= iec0 && address < iec0 + 10) return iec_[static_cast<std::size_t>((address - iec0) / 2)];
-    if (address >= ipc0 && address <= ipc19) return ipc_[static_cast<std::size_t>((address - ipc0) / 2)];
+    if (address >= iec0 && address < iec0 + 10)
+        return iec_[static_cast<std::size_t>((address - iec0) / 2)];
+    if (address >= ipc0 && address <= ipc19)
+        return ipc_[static_cast<std::size_t>((address - ipc0) / 2)];
     switch (address) {
     case cnen1:
         return cnen1_;
@@ -195,7 +199,10 @@ void Interrupt_controller::write(std::uint16_t address, std::uint16_t value) {
 void Interrupt_controller::rewatch() {
     Board& board = machine_.board();
     std::array<std::uint16_t, 2> want{};
-    auto add = [&](Pin pin) { want[static_cast<std::size_t>(Board::index(pin.port))] |= static_cast<std::uint16_t>(1u << pin.bit); };
+    auto add = [&](Pin pin) {
+        want[static_cast<std::size_t>(Board::index(pin.port))] |=
+            static_cast<std::uint16_t>(1u << pin.bit);
+    };
     add(int0_pin);
     for (const int rp : {rpinr0_ >> 8 & 0x1F, rpinr1_ & 0x1F})
         if (rp < 16) add({'B', static_cast<std::uint8_t>(rp)});

@@ -75,23 +75,25 @@ void Machine::map_sfr(std::uint16_t address, Peripheral& module) {
 // The device's modules. Each maps its own registers; a module the device lacks is not made,
 // and its addresses stay plain memory.
 void Machine::install_modules() {
+    modules_.push_back(std::make_unique<Interrupt_controller>(*this));
+    auto& flags = static_cast<Interrupt_controller&>(*modules_.back());
+    flags.map_registers();
+    interrupts_ = &flags;
     for (int n = 1; n <= 2; ++n) {
         modules_.push_back(std::make_unique<Uart>(*this, n));
         modules_.back()->reset();
         static_cast<Uart&>(*modules_.back()).map_registers();
+        static_cast<Uart&>(*modules_.back()).set_interrupts(flags);
     }
     modules_.push_back(std::make_unique<Adc>(*this, device_->adc_12bit));
     modules_.back()->reset();
     static_cast<Adc&>(*modules_.back()).map_registers();
+    static_cast<Adc&>(*modules_.back()).set_interrupts(flags);
     for (int n = 1; n <= device_->i2c_modules; ++n) {
         modules_.push_back(std::make_unique<I2c_module>(*this, n));
         modules_.back()->reset();
         static_cast<I2c_module&>(*modules_.back()).map_registers();
     }
-    modules_.push_back(std::make_unique<Interrupt_controller>(*this));
-    auto& flags = static_cast<Interrupt_controller&>(*modules_.back());
-    flags.map_registers();
-    interrupts_ = &flags;
     modules_.push_back(std::make_unique<Timers>(*this, flags));
     auto& timers = static_cast<Timers&>(*modules_.back());
     timers.map_registers();
@@ -512,12 +514,12 @@ std::optional<Stop> Machine::take_trap(std::uint32_t fault_pc) {
 void Machine::enter_exception(std::uint32_t handler, int ipl) {
     const std::uint16_t status = sr();
     const std::uint16_t corcon = raw_word(reg::corcon);
-    const std::uint16_t high = static_cast<std::uint16_t>(
-        (status & 0xFF) << 8 | ((corcon & corcon_ipl3) != 0 ? 0x80 : 0));
+    const std::uint16_t high =
+        static_cast<std::uint16_t>((status & 0xFF) << 8 | ((corcon & corcon_ipl3) != 0 ? 0x80 : 0));
     push_return(pc_, high);
     set_flags(0x00E0, static_cast<std::uint16_t>((ipl & 7) << 5));
-    poke_word(reg::corcon, static_cast<std::uint16_t>(ipl > 7 ? corcon | corcon_ipl3
-                                                              : corcon & ~corcon_ipl3));
+    poke_word(reg::corcon,
+              static_cast<std::uint16_t>(ipl > 7 ? corcon | corcon_ipl3 : corcon & ~corcon_ipl3));
     pc_ = handler;
     refresh_interrupt_due();
 }
@@ -534,7 +536,8 @@ void Machine::take_interrupt() {
     if (!k) return;
     const std::uint32_t table =
         (raw_word(reg::intcon2) & altivt) != 0 ? aivt_interrupts : ivt_interrupts;
-    const std::uint32_t handler = program_word(table + 2u * static_cast<std::uint32_t>(*k)) & 0x7FFFFE;
+    const std::uint32_t handler =
+        program_word(table + 2u * static_cast<std::uint32_t>(*k)) & 0x7FFFFE;
     // With nesting disabled every interrupt runs at priority 7.
     const int ipl = (raw_word(reg::intcon1) & nstdis) != 0 ? 7 : interrupts_->priority(*k);
     enter_exception(handler, ipl);
