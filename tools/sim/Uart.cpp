@@ -458,6 +458,7 @@ void Uart::queue_receive(std::string_view bytes, double baud, std::optional<std:
         arrivals_.push_back(a);
         first = false;
     }
+    reschedule_flags(machine_.cycles());
 }
 
 void Uart::receive_until(std::uint64_t now) {
