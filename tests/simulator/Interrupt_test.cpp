@@ -428,6 +428,43 @@ TEST(SimInterrupt, RetfieRestoresTheStatusPriorityAndReturnAddress) {
     }
 }
 
+TEST(SimInterrupt, AProgramWaitingInItsEndLoopTakesItsInterruptsUntilNoneCanCome) {
+    // Timer 1 every 100 cycles; the fifth handler turns its interrupt off, and the run ends at
+    // the end loop. The handlers log the cycle count through timer 2, counting from reset.
+    const Lines body = {" mov #0x1000, w13", " mov #99, w0",     " mov w0, 0x0102",
+                        " bset 0x0094, #3",  " mov #0x8000, w0", " mov w0, 0x0110",
+                        " mov w0, 0x0104"};
+    const Lines handler = {" .global __T1Interrupt",
+                           "__T1Interrupt:",
+                           " push w0",
+                           " mov 0x0106, w0",
+                           " mov w0, [w13++]",
+                           " bclr 0x0084, #3",
+                           " inc w12, w12",
+                           " mov #5, w0",
+                           " cp w12, w0",
+                           " bra nz, 1f",
+                           " bclr 0x0094, #3",
+                           "1: pop w0",
+                           " retfie"};
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        Asm_program p(body, handler, device);
+        ASSERT_EQ(p.run().kind, sim::Stop_kind::self_loop);
+        const sim::Machine& m = p.machine();
+        EXPECT_EQ(m.w(12), 5);
+        ASSERT_EQ(m.w(13), 0x1000 + 10);
+        // TMR2 started one cycle before TMR1: each entry lies within a turn of the loop (2
+        // cycles) after the match, plus the entry's 4 and the handler's PUSH and MOV.
+        for (int i = 0; i < 5; ++i) {
+            const std::uint16_t t2 = m.peek_word(static_cast<std::uint16_t>(0x1000 + 2 * i));
+            const int after_match = t2 - 1 - 100 * (i + 1);
+            EXPECT_GE(after_match, 4 + 2);
+            EXPECT_LE(after_match, 4 + 2 + 2);
+        }
+    }
+}
+
 TEST(SimInterrupt, TheRegistersKeepOnlyTheRequestsEachPartHas) {
     // From the parts' vector tables and IFS bit fields: the 24F part lacks requests 4, 14, 15,
     // 21..24 among the first 32; the others lack 15 and 21.

@@ -117,6 +117,14 @@ std::optional<int> Interrupt_controller::next(int cpu_ipl, bool hold_below_7) co
     return best;
 }
 
+bool Interrupt_controller::could_interrupt(int cpu_ipl) const {
+    for (int r = 0; r < 5; ++r)
+        for (auto enabled = static_cast<unsigned>(iec_[static_cast<std::size_t>(r)]); enabled != 0;
+             enabled &= enabled - 1)
+            if (priority(16 * r + std::countr_zero(enabled)) > cpu_ipl) return true;
+    return false;
+}
+
 void Interrupt_controller::recompute() {
     int level = 0;
     for (int r = 0; r < 5; ++r) {

@@ -49,6 +49,9 @@ class Interrupt_controller : public Peripheral {
     // the highest priority above it; with hold_below_7 (DISI running) only priority 7 counts.
     std::optional<int> next(int cpu_ipl, bool hold_below_7) const;
 
+    // Whether an enabled request has a priority above the CPU's (its flag set or not).
+    bool could_interrupt(int cpu_ipl) const;
+
     void reset() override;
     std::uint16_t read(std::uint16_t address) override { return peek(address); }
     std::uint16_t peek(std::uint16_t address) override;

@@ -544,6 +544,23 @@ void Machine::take_interrupt() {
     cycles_ += interrupt_entry_cycles;
 }
 
+// A program in its end loop with an interrupt it could take waits there for it: the loop
+// runs on, whole turns at once, to the first turn's end at or after the board's next event.
+bool Machine::wait_in_end_loop(std::uint32_t pc, const Exec& e, std::uint64_t cycle_limit) {
+    if (repeat_armed_ || !interrupts_->could_interrupt(cpu_ipl())) return false;
+    const std::uint64_t next = board_.next_event();
+    if (next == ~std::uint64_t{0}) return false;
+    const auto target = static_cast<std::uint32_t>(e.ops[0].value);
+    const std::uint64_t nops = (pc - target) / 2;
+    const std::uint64_t turn = nops + e.cycles;
+    const std::uint64_t until = std::min(next, cycle_limit);
+    const std::uint64_t turns = until > cycles_ ? (until - cycles_ + turn - 1) / turn : 1;
+    cycles_ += turns * turn;
+    instructions_ += turns * (nops + 1);
+    pc_ = target;
+    return true;
+}
+
 bool Machine::end_loop_at(std::uint32_t pc) const {
     const Exec& e = cache_[pc / 2];
     if (e.op != Op::bra && e.op != Op::goto_) return false;
@@ -691,7 +708,10 @@ Stop Machine::run(const Run_limits& limits) {
         if (pc / 2 < cache_.size() && (pc & 1) == 0) {
             const Exec& e = exec_at(pc);
             if (e.breakpoint) return Stop{Stop_kind::breakpoint, {}, pc, {}};
-            if (e.end_loop) return Stop{Stop_kind::self_loop, {}, pc, {}};
+            if (e.end_loop) {
+                if (wait_in_end_loop(pc, e, cycle_limit)) continue;
+                return Stop{Stop_kind::self_loop, {}, pc, {}};
+            }
             if (auto stop = step_at(pc, e)) return *stop;
         } else if (auto stop = step()) {
             return *stop;

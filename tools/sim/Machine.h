@@ -132,7 +132,10 @@ class Machine {
     std::uint16_t w(int n) const { return raw_word(static_cast<std::uint16_t>(2 * n)); }
     void set_w(int n, std::uint16_t value) { poke_word(static_cast<std::uint16_t>(2 * n), value); }
     std::uint16_t sr() const { return raw_word(reg::sr); }
-    void set_sr(std::uint16_t value) { poke_word(reg::sr, value); }
+    void set_sr(std::uint16_t value) {
+        poke_word(reg::sr, value);
+        refresh_interrupt_due();
+    }
     bool flag(std::uint16_t bit) const { return (sr() & bit) != 0; }
     std::uint32_t pc() const { return pc_; }
     void set_pc(std::uint32_t pc) { pc_ = pc; }
@@ -371,6 +374,7 @@ class Machine {
     // instruction).
     void take_interrupt();
     bool end_loop_at(std::uint32_t pc) const;
+    bool wait_in_end_loop(std::uint32_t pc, const Exec& e, std::uint64_t cycle_limit);
 
     void set_flags(std::uint16_t mask, std::uint16_t values) {
         poke_word(reg::sr, static_cast<std::uint16_t>((sr() & ~mask) | (values & mask)));
