@@ -108,6 +108,22 @@ TEST(SimInterrupt, EachSourceIsTakenAtItsCycleThroughItsVector) {
              m.queue_uart_receive(1, "A", 0, started + 100);
          },
          100 + 10 * 64},
+        {"UART 1 receive, URXISEL 10: the FIFO holds 3",
+         u1rx,
+         join({write(u1brg, 3), write(u1mode, 0x8000), write(u1sta, 0x0080)}),
+         {" nop"},
+         [](sim::Machine& m, std::uint64_t started, Driver&) {
+             m.queue_uart_receive(1, "ABCD", 0, started + 100);
+         },
+         100 + 3 * 10 * 64},
+        {"UART 1 receive, URXISEL 11: the FIFO full",
+         u1rx,
+         join({write(u1brg, 1), write(u1mode, 0x8000), write(u1sta, 0x00C0)}),
+         {" nop"},
+         [](sim::Machine& m, std::uint64_t started, Driver&) {
+             m.queue_uart_receive(1, "ABCD", 0, started + 100);
+         },
+         100 + 4 * 10 * 32},
         {"UART 2 receive",
          u2rx,
          join({write(u2brg, 1), write(u2mode, 0x8000)}),
@@ -175,24 +191,25 @@ TEST(SimInterrupt, EachSourceIsTakenAtItsCycleThroughItsVector) {
              m.board().drive_at(d, {'B', 7}, sim::Drive::high, started + 200);
          },
          200},
+        // The line rises at "started" (an edge of the other polarity, not taken), then falls.
         {"INT0, falling edge with INT0EP",
          int0,
          write(intcon2, 0x0001),
          {" nop"},
          [](sim::Machine& m, std::uint64_t started, Driver& d) {
+             m.set_pin_inputs('B', 1 << 7);
              m.board().drive_at(d, {'B', 7}, sim::Drive::low, started + 150);
          },
-         150,
-         {'B', 7}},
+         150},
         {"INT1 on RP3 (RPINR0 INT1R), falling edge",
          int1,
          join({write(0x0680, 3 << 8), write(intcon2, 0x0002)}),
          {" nop"},
          [](sim::Machine& m, std::uint64_t started, Driver& d) {
+             m.set_pin_inputs('B', 1 << 3);
              m.board().drive_at(d, {'B', 3}, sim::Drive::low, started + 120);
          },
-         120,
-         {'B', 3}},
+         120},
         {"INT2 on RP10 (RPINR1 INT2R), rising edge",
          int2,
          write(0x0682, 10),
@@ -231,7 +248,7 @@ TEST(SimInterrupt, EachSourceIsTakenAtItsCycleThroughItsVector) {
                 body.push_back(" bset " + hex(s.iec) + ", #" + std::to_string(s.bit));
             body.insert(body.end(), c.start.begin(), c.start.end());
             body.push_back("started:");
-            for (int i = 0; i < 1500; ++i) body.push_back(" nop");
+            for (int i = 0; i < 2100; ++i) body.push_back(" nop");
             const Lines handler = {
                 " .global " + std::string(s.handler), std::string(s.handler) + ":", " mov #1, w8",
                 " bclr " + hex(s.ifs) + ", #" + std::to_string(s.bit), " retfie"};
@@ -260,6 +277,44 @@ TEST(SimInterrupt, EachSourceIsTakenAtItsCycleThroughItsVector) {
                 static_cast<std::uint32_t>(m.peek_word(static_cast<std::uint16_t>(sp - 2)) & 0x7F)
                     << 16;
             EXPECT_EQ(back, p.address_of("started") + 2 * c.flag_after);
+        }
+}
+
+// A source whose flag follows from the cycle count (a lazy module) raises it while its
+// interrupt is disabled too: enabling it later takes the interrupt at once.
+TEST(SimInterrupt, AFlagRaisedWhileDisabledIsTakenOnEnabling) {
+    struct Case {
+        const char* what;
+        Source source;
+        Lines start;
+        bool queue_byte;
+    };
+    const std::vector<Case> cases = {
+        {"timer 1", t1, join({write(0x0102, 49), write(0x0104, 0x8000)}), false},
+        {"UART 1 receive", u1rx, join({write(0x0228, 0), write(0x0220, 0x8000)}), true},
+        {"ADC", ad1, join({write(0x0324, 0x0100), write(0x0320, 0x80E2)}), false},
+    };
+    for (const char* device : devices)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(device) + ": " + c.what);
+            const Source& s = c.source;
+            Lines body = c.start;
+            for (int i = 0; i < 300; ++i) body.push_back(" nop");
+            body.insert(body.end(), {"enable: bset " + hex(s.iec) + ", #" + std::to_string(s.bit),
+                                     " nop", " nop", " nop"});
+            const Lines handler = {" .global " + std::string(s.handler),
+                                   std::string(s.handler) + ":", " retfie"};
+            Asm_program p(body, handler, device);
+            sim::Machine& m = p.machine();
+            m.reset();
+            if (c.queue_byte) m.queue_uart_receive(1, "Z", 0, 20);
+            sim::Run_limits to_enable;
+            to_enable.until = "enable";
+            ASSERT_EQ(m.run(to_enable).kind, sim::Stop_kind::label);
+            const std::uint64_t before = m.cycles();
+            m.add_breakpoint(p.address_of(s.handler));
+            ASSERT_EQ(m.run().kind, sim::Stop_kind::breakpoint);
+            EXPECT_EQ(m.cycles(), before + 1 + 4) << "right after the BSET";
         }
 }
 
