@@ -520,6 +520,41 @@ TEST(SimInterrupt, AProgramWaitingInItsEndLoopTakesItsInterruptsUntilNoneCanCome
     }
 }
 
+TEST(SimInterrupt, AnInterruptComesBetweenTheIterationsOfARepeatLoopWhichThenGoesOn) {
+    // Timer 1 matches 20 cycles after it starts, while REPEAT #99 counts W4 up: the handler
+    // sees 19 iterations done, RCOUNT 80 and RA in the frame; the loop ends with all 100. A
+    // handler that repeats itself saves RCOUNT, as on the part.
+    const Lines body = {" mov #19, w0",         " mov w0, 0x0102", " bset 0x0094, #3",
+                        " mov #0x8000, w0",     " mov w0, 0x0104", " repeat #99",
+                        "repeated: inc w4, w4", " mov w4, w5"};
+    const Lines handler = {" .global __T1Interrupt",
+                           "__T1Interrupt:",
+                           " mov w4, w6",
+                           " mov 0x0036, w7",
+                           " mov [w15-2], w8",
+                           " mov 0x0042, w9",
+                           " bclr 0x0084, #3",
+                           " bclr 0x0094, #3",
+                           " push 0x0036",
+                           " repeat #4",
+                           " inc w10, w10",
+                           " pop 0x0036",
+                           " retfie"};
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        Asm_program p(body, handler, device);
+        ASSERT_EQ(p.run().kind, sim::Stop_kind::self_loop);
+        const sim::Machine& m = p.machine();
+        EXPECT_EQ(m.w(6), 19);
+        EXPECT_EQ(m.w(7), 80);
+        EXPECT_EQ(m.w(8) & 0x1000, 0x1000) << "RA in the frame";
+        EXPECT_EQ(m.w(9) & 0x0010, 0) << "RA clear in the handler";
+        EXPECT_EQ(m.w(10), 5) << "a REPEAT of the handler's own, RCOUNT saved around it";
+        EXPECT_EQ(m.w(5), 100);
+        EXPECT_EQ(m.peek_word(0x0036), 0);
+    }
+}
+
 TEST(SimInterrupt, TheRegistersKeepOnlyTheRequestsEachPartHas) {
     // From the parts' vector tables and IFS bit fields: the 24F part lacks requests 4, 14, 15,
     // 21..24 among the first 32; the others lack 15 and 21.

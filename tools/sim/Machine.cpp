@@ -541,6 +541,7 @@ void Machine::take_interrupt() {
     // With nesting disabled every interrupt runs at priority 7.
     const int ipl = (raw_word(reg::intcon1) & nstdis) != 0 ? 7 : interrupts_->priority(*k);
     enter_exception(handler, ipl);
+    set_flags(sr_bit::ra, 0); // the frame keeps it, for RETFIE
     cycles_ += interrupt_entry_cycles;
 }
 
@@ -581,7 +582,7 @@ void Machine::decode_at(std::uint32_t pc, Exec& e) {
                 e.op == Op::reset || e.end_loop || e.breakpoint;
 }
 
-void Machine::execute_repeated(const Exec& e) {
+void Machine::execute_repeated(std::uint32_t pc, const Exec& e) {
     repeat_armed_ = false;
     repeat_left_ = raw_word(reg::rcount);
     if (e.division) {
@@ -597,6 +598,15 @@ void Machine::execute_repeated(const Exec& e) {
             ++instructions_;
             if (repeat_left_ == 0 || pending_traps_ != 0) break;
             --repeat_left_;
+            if (board_.next_event() <= cycles_) board_.run_due_events();
+            if (interrupt_due_) {
+                // Interrupted between iterations: RCOUNT and RA hold the rest, and the frame
+                // returns to this instruction, which RETFIE arms again.
+                poke_word(reg::rcount, static_cast<std::uint16_t>(repeat_left_));
+                repeat_left_ = 0;
+                next_pc_ = pc;
+                return;
+            }
         }
     }
     repeat_left_ = 0;
@@ -612,7 +622,7 @@ std::optional<Stop> Machine::step_at(std::uint32_t pc, const Exec& e) {
     const std::uint64_t before = cycles_;
     next_pc_ = pc + 2u * e.words;
     if (repeat_armed_) {
-        execute_repeated(e);
+        execute_repeated(pc, e);
     } else {
         cycles_ += e.division ? 1 : e.cycles;
         execute(e);

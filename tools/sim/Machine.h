@@ -289,7 +289,9 @@ class Machine {
     // The end of a step once pc_ is the next instruction's: DISICNT counts down, and a trap
     // raised is taken. before is the cycle count before the instruction.
     std::optional<Stop> end_step(std::uint32_t pc, const Exec& e, std::uint64_t before);
-    void execute_repeated(const Exec& e);
+    // The instruction at pc under REPEAT; an interrupt due between iterations leaves the rest
+    // in RCOUNT with RA set and next_pc_ at pc.
+    void execute_repeated(std::uint32_t pc, const Exec& e);
     std::optional<Stop> run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc);
     // The semantics of a row's operation; nullptr for what is not simulated (the DSP engine).
     static Handler handler_for(const isa::Instruction_form& form);

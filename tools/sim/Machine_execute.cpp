@@ -713,6 +713,8 @@ template <isa::Operation op> void Machine::execute_flow(const Exec& e) {
         std::uint16_t high = 0;
         next_pc_ = pop_return(&high);
         poke_word(reg::sr, static_cast<std::uint16_t>((sr() & 0xFF00) | high >> 8));
+        // Back into a REPEAT loop an interrupt came into: RCOUNT holds the rest.
+        if ((high >> 8 & sr_bit::ra) != 0) repeat_armed_ = true;
         const std::uint16_t corcon = raw_word(reg::corcon);
         poke_word(reg::corcon,
                   static_cast<std::uint16_t>((high & 0x80) != 0 ? corcon | corcon_ipl3
