@@ -35,6 +35,9 @@ class Adc : public Peripheral {
     double input(int channel) const;
     void set_reference(double millivolts);
     double reference() const { return reference_mv_; }
+    // The voltage on the VREF+ pin (0: none given). Taken in place of the reference above while
+    // VCFG selects the external VREF+ (001, 011) and one is given.
+    void set_external_reference(double millivolts);
 
   private:
     enum class Phase : std::uint8_t { idle, sampling, converting };
@@ -69,6 +72,7 @@ class Adc : public Peripheral {
     bool held_twelve_ = false;
     std::array<double, 32> inputs_mv_{};
     double reference_mv_ = 3300.0;
+    double external_reference_mv_ = 0;
 };
 
 } // namespace sim
