@@ -117,9 +117,9 @@ void Adc::start_conversion(std::uint64_t cycle) {
     const double full = held_twelve_ ? 4096.0 : 1024.0;
     const double mv = inputs_mv_[channel];
     const unsigned vcfg = con2_ >> 13 & 7u;
-    const double reference =
-        external_reference_mv_ > 0 && (vcfg == 1 || vcfg == 3) ? external_reference_mv_
-                                                               : reference_mv_;
+    const double reference = external_reference_mv_ > 0 && (vcfg == 1 || vcfg == 3)
+                                 ? external_reference_mv_
+                                 : reference_mv_;
     double code = 0;
     if (reference > 0)
         code = std::floor(mv * full / reference);

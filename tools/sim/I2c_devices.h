@@ -1,10 +1,10 @@
 #pragma once
 // I2C slaves on two open-drain lines (the model puts the pull-ups on them), as a program's bus
-// commands see the bus (pic24sim's --i2c, and the bus tests): a slave follows the start and stop conditions, takes the bits on SCL's
-// rising edges, holds SDA low for its acknowledge and puts its read bytes' bits on SDA after
-// SCL falls, most significant first. The master's bytes reach the device's side through the
-// hooks below; the lines' timing is the decoder's to judge (waves::decode_i2c against
-// eeprom_24lc256_400khz).
+// commands see the bus (pic24sim's --i2c, and the bus tests): a slave follows the start and stop
+// conditions, takes the bits on SCL's rising edges, holds SDA low for its acknowledge and puts its
+// read bytes' bits on SDA after SCL falls, most significant first. The master's bytes reach the
+// device's side through the hooks below; the lines' timing is the decoder's to judge
+// (waves::decode_i2c against eeprom_24lc256_400khz).
 //
 //   Eeprom_24lc256 rom({'B', 1}, {'B', 0});   // SCL, SDA; A2..A0 = 0
 //   rom.attach(machine.board());

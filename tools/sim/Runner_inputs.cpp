@@ -24,15 +24,6 @@ std::optional<std::uint64_t> number(std::string_view text) {
     return value;
 }
 
-std::optional<double> volts(std::string_view text) {
-    const std::string s(text);
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v) || v < 0 || v > 100)
-        return std::nullopt;
-    return v;
-}
-
 std::string hex(std::uint32_t value, int digits) {
     char text[16];
     std::snprintf(text, sizeof text, "%0*X", digits, value);
@@ -112,6 +103,15 @@ void Pin_script::on_reset(Board& board) {
     schedule_next();
 }
 
+std::optional<double> parse_millivolts(std::string_view volts) {
+    const std::string s(volts);
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v) || v < 0 || v > 100)
+        return std::nullopt;
+    return std::round(v * 1e6) / 1e3;
+}
+
 std::optional<Adc_setting> parse_adc_setting(std::string_view text) {
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos || equals < 3) return std::nullopt;
@@ -119,7 +119,7 @@ std::optional<Adc_setting> parse_adc_setting(std::string_view text) {
     if ((name[0] != 'A' && name[0] != 'a') || (name[1] != 'N' && name[1] != 'n'))
         return std::nullopt;
     const auto channel = number(name.substr(2));
-    const auto v = volts(text.substr(equals + 1));
+    const auto v = parse_millivolts(text.substr(equals + 1));
     if (!channel || name.substr(2).starts_with("0x") || !v) return std::nullopt;
     const auto pins = analog_pins();
     if (std::none_of(pins.begin(), pins.end(),
@@ -149,10 +149,10 @@ std::optional<I2c_setting> parse_i2c_setting(std::string_view text, std::string&
     if (const std::size_t at = rest.find('@'); at != std::string_view::npos) {
         const std::string_view pins = rest.substr(at + 1);
         const std::size_t comma = pins.find(',');
-        const auto scl = comma == std::string_view::npos ? std::nullopt
-                                                         : pin_named(pins.substr(0, comma));
-        const auto sda = comma == std::string_view::npos ? std::nullopt
-                                                         : pin_named(pins.substr(comma + 1));
+        const auto scl =
+            comma == std::string_view::npos ? std::nullopt : pin_named(pins.substr(0, comma));
+        const auto sda =
+            comma == std::string_view::npos ? std::nullopt : pin_named(pins.substr(comma + 1));
         if (!scl || !sda || *scl == *sda) {
             error = "bad I2C pins (@<SCL>,<SDA>, as RB8,RB9): " + std::string(text);
             return std::nullopt;
@@ -190,8 +190,8 @@ bool I2c_bench::add(const I2c_setting& setting, std::string& error) {
             return false;
         }
     if (setting.model == "rtc") {
-        const Clock_time start = setting.value.empty() ? Clock_time{}
-                                                       : *parse_clock_time(setting.value);
+        const Clock_time start =
+            setting.value.empty() ? Clock_time{} : *parse_clock_time(setting.value);
         clocks_.push_back({setting, std::make_unique<Rtc_ds1307>(setting.scl, setting.sda, start)});
     } else {
         auto rom = std::make_unique<Eeprom_24lc256>(setting.scl, setting.sda, setting.address & 7u);
@@ -249,8 +249,7 @@ const Device* image_device(const coff::Object& image) {
     if (const Device* d = device_named(image.device)) return d;
     // One device of each family.
     for (const Device& d : devices())
-        if (static_cast<std::uint8_t>(d.family) == image.family)
-            return &d;
+        if (static_cast<std::uint8_t>(d.family) == image.family) return &d;
     return nullptr;
 }
 

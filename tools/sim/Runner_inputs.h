@@ -57,11 +57,13 @@ class Pin_script : public Pin_device, public Peripheral {
     Board* board_ = nullptr;
 };
 
-// --adc AN<n>=<volts>.
+// --adc AN<n>=<volts>, and --vref: volts as millivolts, rounded to the microvolt so that a
+// decimal such as 1.65 is the 1650 mV it names.
 struct Adc_setting {
     int channel = 0;
-    double volts = 0;
+    double millivolts = 0;
 };
+std::optional<double> parse_millivolts(std::string_view volts);
 std::optional<Adc_setting> parse_adc_setting(std::string_view text);
 
 // --i2c <address>:<model>[@<SCL>,<SDA>][=<value>]: model eeprom24c256 (at 0x50..0x57, the

@@ -231,7 +231,9 @@ struct Device_choice {
 std::string device_list(const std::vector<const Device*>& devices) {
     std::string text;
     for (std::size_t i = 0; i < devices.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == devices.size() ? " or " : ", ") +
+        text += (i == 0                    ? ""
+                 : i + 1 == devices.size() ? " or "
+                                           : ", ") +
                 std::string(devices[i]->name);
     return text;
 }
@@ -245,16 +247,16 @@ Device_choice choose_device(const Device* asked, const std::string& built_for,
     if (asked != nullptr) {
         c.device = asked;
         if (!built_for.empty() && !open(asked))
-            c.warning = "the image was built for " + built_for + "; running as " +
-                        std::string(asked->name);
+            c.warning =
+                "the image was built for " + built_for + "; running as " + std::string(asked->name);
         return c;
     }
     if (candidates.size() == 1) {
         c.device = candidates.front();
         return c;
     }
-    c.device = open(&largest_device()) || candidates.empty() ? &largest_device()
-                                                             : candidates.front();
+    c.device =
+        open(&largest_device()) || candidates.empty() ? &largest_device() : candidates.front();
     c.warning = (built_for.empty() ? "the image does not show which device it was built for"
                                    : "the image may be for " + built_for) +
                 "; running as " + std::string(c.device->name) + " (give --device)";
@@ -275,7 +277,7 @@ int run_pic24sim(const std::vector<std::string>& args, std::ostream& out, std::o
     std::string uart_in;
     std::vector<Uart_receive> receives;
     double xtal_mhz = 0;
-    double vref = 0;
+    double vref_mv = 0;
     bool pins = false;
     bool frames = true;
     std::string file;
@@ -328,15 +330,15 @@ int run_pic24sim(const std::vector<std::string>& args, std::ostream& out, std::o
                 const auto r = uart_receive(v);
                 if (!r) return bad("bad --uart-rx (<uart 1 or 2>:<baud>:<text>): " + v);
                 receives.push_back(*r);
-            } else if (a == "--xtal" || a == "--vref") {
+            } else if (a == "--xtal") {
                 char* end = nullptr;
-                const double value = std::strtod(v.c_str(), &end);
-                const double most = a == "--xtal" ? 1000 : 100;
-                if (end == v.c_str() || *end != '\0' || !(value > 0) || value > most)
-                    return bad(std::string(a == "--xtal" ? "bad crystal frequency: "
-                                                         : "bad reference voltage: ") +
-                               v);
-                (a == "--xtal" ? xtal_mhz : vref) = value;
+                xtal_mhz = std::strtod(v.c_str(), &end);
+                if (end == v.c_str() || *end != '\0' || !(xtal_mhz > 0) || xtal_mhz > 1000)
+                    return bad("bad crystal frequency: " + v);
+            } else if (a == "--vref") {
+                const auto mv = parse_millivolts(v);
+                if (!mv || !(*mv > 0)) return bad("bad reference voltage: " + v);
+                vref_mv = *mv;
             } else if (a == "--pin") {
                 const auto s = parse_pin_setting(v);
                 if (!s) return bad("bad --pin (<RA0..RA4 or RB0..RB15>=<0 or 1>[@<cycle>]): " + v);
@@ -351,7 +353,8 @@ int run_pic24sim(const std::vector<std::string>& args, std::ostream& out, std::o
                 if (!s || !i2c.add(*s, error)) return bad(error);
             } else if (a == "--i2c-dump") {
                 const std::size_t first = v.find(':');
-                const std::size_t second = first == std::string::npos ? first : v.find(':', first + 1);
+                const std::size_t second =
+                    first == std::string::npos ? first : v.find(':', first + 1);
                 const auto address = number(v.substr(0, first));
                 const auto start = second == std::string::npos
                                        ? std::nullopt
@@ -407,7 +410,8 @@ int run_pic24sim(const std::vector<std::string>& args, std::ostream& out, std::o
     if (is_hex) {
         if (!coff::read_hex_file(file, bytes, error)) return bad(file + ": " + error);
         const Hex_guess guess = hex_device(bytes);
-        choice = choose_device(asked_device, guess.device ? std::string(guess.device->name)
+        choice = choose_device(asked_device,
+                               guess.device ? std::string(guess.device->name)
                                : guess.candidates.size() < devices().size()
                                    ? device_list(guess.candidates)
                                    : std::string(),
@@ -447,9 +451,9 @@ int run_pic24sim(const std::vector<std::string>& args, std::ostream& out, std::o
         machine.queue_uart_receive(r.uart, r.bytes, r.baud,
                                    r.start.value_or(static_cast<std::uint64_t>(10 * bit)));
     }
-    for (const Adc_setting& s : adc_settings) machine.set_adc_input(s.channel, s.volts * 1000);
-    if (vref > 0)
-        if (Adc* adc = machine.module<Adc>()) adc->set_external_reference(vref * 1000);
+    for (const Adc_setting& s : adc_settings) machine.set_adc_input(s.channel, s.millivolts);
+    if (vref_mv > 0)
+        if (Adc* adc = machine.module<Adc>()) adc->set_external_reference(vref_mv);
     if (!pin_settings.empty()) pin_script.attach(machine.board());
     i2c.attach(machine.board());
 
