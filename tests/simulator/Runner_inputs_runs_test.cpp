@@ -6,6 +6,7 @@
 
 #include "support/Compile_and_run.h"
 #include "support/Temp_folder.h"
+#include "tools/sim/I2c_devices.h"
 #include "tools/sim/Sim_runner.h"
 
 #include <gtest/gtest.h>
@@ -236,4 +237,52 @@ TEST(Runner_input_runs, InputCommandsReadWhatTheCommandLineDrives) {
                 << out.str();
         }
     }
+}
+
+// The clock model against the DS1307's register map, driven by HBUSOUT and HBUSIN: a time
+// set before a leap day counts into it, the 12-hour form of the hours register, the clock
+// halt bit, and the RAM's last bytes with the pointer wrapping to the seconds.
+TEST(Runner_input_runs, TheClockCountsAndKeepsItsRegistersAsTheDs1307Does) {
+    const Strings p = {
+        "    Declare Xtal = 8",
+        "    Declare HBus_Bitrate = 100",
+        "    Dim S1 As Byte",
+        "    Dim M1 As Byte",
+        "    Dim H1 As Byte",
+        "    Dim D1 As Byte",
+        "    Dim Dt1 As Byte",
+        "    Dim Mo1 As Byte",
+        "    Dim Y1 As Byte",
+        "    Dim H2 As Byte",
+        "    Dim S3 As Byte",
+        "    Dim R1 As Byte",
+        "    Dim R2 As Byte",
+        "    Dim R3 As Byte",
+        // Wednesday 2024-02-28 23:59:58.
+        "    HBUSOUT $D0, 0, [$58, $59, $23, $03, $28, $02, $24]",
+        "    DelayMs 2500",
+        "    HBUSIN $D0, 0, [S1, M1, H1, D1, Dt1, Mo1, Y1]",
+        // 11 PM in the 12-hour form.
+        "    HBUSOUT $D0, 2, [$71]",
+        "    HBUSIN $D0, 2, [H2]",
+        // Halted at 30 seconds.
+        "    HBUSOUT $D0, 0, [$B0]",
+        "    DelayMs 1500",
+        "    HBUSIN $D0, 0, [S3]",
+        "    HBUSOUT $D0, $3E, [$AA, $BB]",
+        "    HBUSIN $D0, $3E, [R1, R2, R3]",
+        "    Stop",
+    };
+    sim::Rtc_ds1307 rtc({'B', 8}, {'B', 9});
+    const Compiled_run run = compile_and_run(p, "24FJ64GA002", {.max_cycles = 30'000'000},
+                                             [&](sim::Machine& m) { rtc.attach(m.board()); });
+    ASSERT_TRUE(run.built) << ::testing::PrintToString(run.errors);
+    ASSERT_EQ(run.stop.kind, sim::Stop_kind::self_loop);
+    const sim::Machine& m = run.state();
+    const std::vector<std::pair<const char*, unsigned>> wanted = {
+        {"S1", 0x00}, {"M1", 0x00}, {"H1", 0x00}, {"D1", 0x04}, {"Dt1", 0x29}, {"Mo1", 0x02},
+        {"Y1", 0x24}, {"H2", 0x71}, {"S3", 0xB0}, {"R1", 0xAA}, {"R2", 0xBB},  {"R3", 0xB0}};
+    for (const auto& [name, value] : wanted) EXPECT_EQ(m.ram_byte(name), value) << name;
+    EXPECT_EQ(sim::clock_text(rtc.time_at(m.cycles())), "2024-02-29 23:00:30");
+    EXPECT_EQ(rtc.registers()[0x3F], 0xBB);
 }
