@@ -287,6 +287,10 @@ TEST_F(SimRunnerInProcess, RunsAsTheDeviceTheImageWasBuiltForAndWarnsWhenItCanno
     const std::string f_hex = write_hex(f, "f.hex", {0xABFC, 0xABFE});
     const std::string h_hex = write_hex(h, "h.hex", {0xF80000, 0xF80002});
     const std::string plain_hex = write_hex(f, "plain.hex");
+    // A part of the family the simulator does not know runs as the one it knows.
+    coff::Object unknown = f;
+    unknown.device = "24FJ32GA002";
+    const std::string unknown_cof = write_cof(unknown, "unknown.cof");
     struct Case {
         std::vector<std::string> args;
         const char* runs_as;
@@ -314,6 +318,12 @@ TEST_F(SimRunnerInProcess, RunsAsTheDeviceTheImageWasBuiltForAndWarnsWhenItCanno
          "the image does not show which device it was built for; running as 33FJ128GP802 "
          "(give --device)"},
         {{"--device", "24FJ64GA002", plain_hex}, "24FJ64GA002", ""},
+        {{unknown_cof},
+         "24FJ64GA002",
+         "the image was built for 24FJ32GA002; running as 24FJ64GA002"},
+        {{"--device", "33FJ128GP802", unknown_cof},
+         "33FJ128GP802",
+         "the image was built for 24FJ32GA002; running as 33FJ128GP802"},
     };
     for (const Case& c : cases) {
         const Runner_result r = run_in_process(c.args);

@@ -421,8 +421,15 @@ int run_pic24sim(const std::vector<std::string>& args, std::ostream& out, std::o
         const Device* built = image_device(image);
         std::vector<const Device*> candidates;
         if (built != nullptr) candidates.push_back(built);
-        choice = choose_device(asked_device, built ? std::string(built->name) : image.device,
+        const bool named = device_named(image.device) != nullptr;
+        choice = choose_device(asked_device,
+                               named || image.device.empty() ? std::string(built ? built->name : "")
+                                                             : image.device,
                                candidates);
+        // A part the simulator does not know, run as the known one of its family.
+        if (choice.warning.empty() && !named && !image.device.empty())
+            choice.warning = "the image was built for " + image.device + "; running as " +
+                             std::string(choice.device->name);
     }
     if (!choice.warning.empty()) warn(file + ": " + choice.warning);
 
