@@ -173,7 +173,7 @@ std::optional<I2c_setting> parse_i2c_setting(std::string_view text, std::string&
             return std::nullopt;
         }
         if (!s.value.empty() && !parse_clock_time(s.value)) {
-            error = "bad rtc time (YYYY-MM-DD HH:MM:SS, 2000..2099): " + s.value;
+            error = "bad rtc time (YYYY-MM-DDTHH:MM:SS, 2000..2099): " + s.value;
             return std::nullopt;
         }
     } else {

@@ -67,7 +67,8 @@ std::optional<double> parse_millivolts(std::string_view volts);
 std::optional<Adc_setting> parse_adc_setting(std::string_view text);
 
 // --i2c <address>:<model>[@<SCL>,<SDA>][=<value>]: model eeprom24c256 (at 0x50..0x57, the
-// value a file of its first bytes) or rtc (at 0x68, the value its time "YYYY-MM-DD HH:MM:SS").
+// value a file of its first bytes) or rtc (at 0x68, the value its time
+// "YYYY-MM-DDTHH:MM:SS", a space for the T taken too).
 // The pins are I2C1's, SCL1 RB8 and SDA1 RB9, unless given.
 struct I2c_setting {
     std::uint8_t address = 0;
