@@ -81,6 +81,11 @@ void Adc::set_reference(double millivolts) {
     reference_mv_ = millivolts;
 }
 
+void Adc::set_external_reference(double millivolts) {
+    advance(machine_.board().now());
+    external_reference_mv_ = millivolts;
+}
+
 bool Adc::twelve_bit_mode() const {
     return twelve_bit_ && (con1_ & ad12b) != 0;
 }
@@ -113,9 +118,13 @@ void Adc::start_conversion(std::uint64_t cycle) {
     held_twelve_ = twelve_bit_mode();
     const double full = held_twelve_ ? 4096.0 : 1024.0;
     const double mv = inputs_mv_[channel];
+    const unsigned vcfg = con2_ >> 13 & 7u;
+    const double reference = external_reference_mv_ > 0 && (vcfg == 1 || vcfg == 3)
+                                 ? external_reference_mv_
+                                 : reference_mv_;
     double code = 0;
-    if (reference_mv_ > 0)
-        code = std::floor(mv * full / reference_mv_);
+    if (reference > 0)
+        code = std::floor(mv * full / reference);
     else if (mv > 0)
         code = full;
     held_code_ = static_cast<std::uint16_t>(std::clamp(code, 0.0, full - 1));

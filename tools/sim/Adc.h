@@ -36,6 +36,9 @@ class Adc : public Peripheral {
     double input(int channel) const;
     void set_reference(double millivolts);
     double reference() const { return reference_mv_; }
+    // The voltage on the VREF+ pin (0: none given). Taken in place of the reference above while
+    // VCFG selects the external VREF+ (001, 011) and one is given.
+    void set_external_reference(double millivolts);
 
     // The interrupt controller that takes AD1IF.
     void set_interrupts(Interrupt_controller& interrupts);
@@ -81,6 +84,7 @@ class Adc : public Peripheral {
     void count_conversions(std::uint64_t count);
     // A board event at the next conversion's start or end while AD1IE is set.
     void reschedule();
+    double external_reference_mv_ = 0;
 };
 
 } // namespace sim

@@ -326,6 +326,7 @@ void Uart::transmit(std::uint16_t data, std::uint64_t now) {
     if (static_cast<std::size_t>(waiting(now)) >= buffer_depth) return; // the buffer is full
     const std::uint64_t start = now >= busy_until_ ? now : busy_until_;
     frames_.push_back(frame_of(data, start));
+    frames_.back().on_pin = mapped_pins() != 0;
     busy_until_ = frames_.back().end_cycle();
     output_.push_back(static_cast<char>(data & 0xFF));
     if (start == now)
@@ -338,8 +339,11 @@ void Uart::retime_waiting(std::uint64_t now) {
     std::size_t first = frames_.size();
     while (first > live_from_ && frames_[first - 1].start_cycle > now) --first;
     // A waiting frame follows one on the line (the first live frame began at its write).
-    for (std::size_t i = std::max(first, live_from_ + 1); i < frames_.size(); ++i)
+    for (std::size_t i = std::max(first, live_from_ + 1); i < frames_.size(); ++i) {
+        const bool on_pin = frames_[i].on_pin;
         frames_[i] = frame_of(frames_[i].data, frames_[i - 1].end_cycle());
+        frames_[i].on_pin = on_pin;
+    }
     if (frames_.size() > live_from_) busy_until_ = frames_.back().end_cycle();
 }
 

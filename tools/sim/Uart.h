@@ -33,6 +33,7 @@ struct Uart_frame {
     char parity;                  // 'N', 'E' or 'O'
     int stop_bits;                // 1 or 2
     bool complete = true;         // false: cut short by disabling the transmitter
+    bool on_pin = true;           // false: no RPORx field mapped UxTX when the byte was taken
 
     int bits() const { return 1 + data_bits + (parity == 'N' ? 0 : 1) + stop_bits; }
     std::uint64_t end_cycle() const {
