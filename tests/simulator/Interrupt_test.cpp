@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace interrupt_test {
+
 namespace {
 
 const char* const devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
@@ -590,3 +592,5 @@ TEST(SimInterrupt, TheRegistersKeepOnlyTheRequestsEachPartHas) {
 }
 
 } // namespace
+
+} // namespace interrupt_test
