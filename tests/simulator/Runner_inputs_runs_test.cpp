@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace runner_inputs {
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -286,3 +288,5 @@ TEST(Runner_input_runs, TheClockCountsAndKeepsItsRegistersAsTheDs1307Does) {
     EXPECT_EQ(sim::clock_text(rtc.time_at(m.cycles())), "2024-02-29 23:00:30");
     EXPECT_EQ(rtc.registers()[0x3F], 0xBB);
 }
+
+} // namespace runner_inputs
