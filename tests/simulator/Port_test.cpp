@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace port_test {
+
 namespace {
 
 constexpr std::uint16_t trisa = 0x02C0, porta = 0x02C2, lata = 0x02C4;
@@ -134,3 +136,5 @@ TEST(SimPorts, EachChangeIsRecordedWithTheCycleAfterItsInstruction) {
 }
 
 } // namespace
+
+} // namespace port_test

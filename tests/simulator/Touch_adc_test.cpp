@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace touch_adc_test {
+
 namespace {
 
 using touch_adc::Violation_kind;
@@ -287,3 +289,5 @@ TEST(TouchAdc, DoutFollowsTheFallingEdgeAfterItsDelay) {
 }
 
 } // namespace
+
+} // namespace touch_adc_test

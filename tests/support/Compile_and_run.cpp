@@ -34,6 +34,36 @@ double instruction_clock_hz(const std::vector<std::string>& source) {
 
 } // namespace
 
+Compiled_image compile_image(const std::vector<std::string>& source, const std::string& device,
+                             const std::string& folder) {
+    Compiled_image result;
+    const std::string bas = folder + "/prog.bas";
+    TextList text;
+    text.push_back("    Device = " + device);
+    text.insert(text.end(), source.begin(), source.end());
+    if (!text.save_to_file(bas)) {
+        result.errors.push_back("cannot write " + bas);
+        return result;
+    }
+    Process_options options;
+    options.time_limit_ms = 120000;
+    const Process_result r = run_process(installed_lodrel(), {bas}, options);
+    // lodrel exits 1 after a compile that failed; its report then says why.
+    const bool ran = r.started && !r.timed_out && !r.stopped && !r.signalled &&
+                     (r.exit_status == 0 || r.exit_status == 1);
+    if (!ran) result.errors.push_back("lodrel did not run: " + r.output);
+    const std::string cof = replace_extension(bas, ".cof");
+    if (!path_exists(cof)) {
+        TextList report;
+        report.load_from_file(replace_extension(bas, ".qer"));
+        if (ran && report.empty()) result.errors.push_back("lodrel wrote no report: " + r.output);
+        result.errors.insert(result.errors.end(), report.begin(), report.end());
+        return result;
+    }
+    if (result.errors.empty()) result.cof = cof;
+    return result;
+}
+
 Compiled_run compile_and_run(const std::vector<std::string>& source, const std::string& device,
                              const sim::Run_limits& limits,
                              const std::function<void(sim::Machine&)>& before_run) {
@@ -44,33 +74,17 @@ Compiled_run compile_and_run(const std::vector<std::string>& source, const std::
         return run;
     }
     Temp_folder folder("compile_and_run");
-    const std::string bas = (folder.path() / "prog.bas").string();
-    TextList text;
-    text.push_back("    Device = " + device);
-    text.insert(text.end(), source.begin(), source.end());
-    if (!text.save_to_file(bas)) {
-        run.errors.push_back("cannot write " + bas);
+    const Compiled_image compiled = compile_image(source, device, folder.path().string());
+    if (compiled.cof.empty()) {
+        run.errors = compiled.errors;
         return run;
     }
-    Process_options options;
-    options.time_limit_ms = 120000;
-    const Process_result r = run_process(installed_lodrel(), {bas}, options);
-    // lodrel exits 1 after a compile that failed; its report then says why.
-    const bool ran = r.started && !r.timed_out && !r.stopped && !r.signalled &&
-                     (r.exit_status == 0 || r.exit_status == 1);
-    if (!ran) run.errors.push_back("lodrel did not run: " + r.output);
     coff::Object image;
     std::string error;
-    const std::string cof = replace_extension(bas, ".cof");
-    if (!path_exists(cof) || !coff::read_object_file(cof, image, error)) {
-        TextList report;
-        report.load_from_file(replace_extension(bas, ".qer"));
-        if (ran && report.empty()) run.errors.push_back("lodrel wrote no report: " + r.output);
-        run.errors.insert(run.errors.end(), report.begin(), report.end());
-        if (!error.empty()) run.errors.push_back(cof + ": " + error);
+    if (!coff::read_object_file(compiled.cof, image, error)) {
+        run.errors.push_back(compiled.cof + ": " + error);
         return run;
     }
-    if (!run.errors.empty()) return run;
     run.machine = std::make_unique<sim::Machine>(*d);
     if (!run.machine->load_image(image, error)) {
         run.errors.push_back(error);

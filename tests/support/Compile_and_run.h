@@ -28,3 +28,12 @@ struct Compiled_run {
 Compiled_run compile_and_run(const std::vector<std::string>& source, const std::string& device,
                              const sim::Run_limits& limits = {},
                              const std::function<void(sim::Machine&)>& before_run = {});
+
+// The compile alone, for a program run several times (by pic24sim's run_pic24sim among
+// others): the source and its outputs in folder, the debug file's path, or why not.
+struct Compiled_image {
+    std::string cof;                 // empty when the compile failed
+    std::vector<std::string> errors; // the report's lines then
+};
+Compiled_image compile_image(const std::vector<std::string>& source, const std::string& device,
+                             const std::string& folder);

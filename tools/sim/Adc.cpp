@@ -1,5 +1,6 @@
 #include "tools/sim/Adc.h"
 
+#include "tools/sim/Interrupt_controller.h"
 #include "tools/sim/Machine.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ void Adc::reset() {
     fill_ = 0;
     phase_ = Phase::idle;
     sample_start_ = conversion_end_ = last_write_ = now_ = 0;
+    converted_ = 0;
     held_code_ = 0;
     held_twelve_ = false;
     // Every analog pin is analog again.
@@ -77,6 +79,11 @@ double Adc::input(int channel) const {
 void Adc::set_reference(double millivolts) {
     advance(machine_.board().now());
     reference_mv_ = millivolts;
+}
+
+void Adc::set_external_reference(double millivolts) {
+    advance(machine_.board().now());
+    external_reference_mv_ = millivolts;
 }
 
 bool Adc::twelve_bit_mode() const {
@@ -111,9 +118,13 @@ void Adc::start_conversion(std::uint64_t cycle) {
     held_twelve_ = twelve_bit_mode();
     const double full = held_twelve_ ? 4096.0 : 1024.0;
     const double mv = inputs_mv_[channel];
+    const unsigned vcfg = con2_ >> 13 & 7u;
+    const double reference = external_reference_mv_ > 0 && (vcfg == 1 || vcfg == 3)
+                                 ? external_reference_mv_
+                                 : reference_mv_;
     double code = 0;
-    if (reference_mv_ > 0)
-        code = std::floor(mv * full / reference_mv_);
+    if (reference > 0)
+        code = std::floor(mv * full / reference);
     else if (mv > 0)
         code = full;
     held_code_ = static_cast<std::uint16_t>(std::clamp(code, 0.0, full - 1));
@@ -121,7 +132,45 @@ void Adc::start_conversion(std::uint64_t cycle) {
     phase_ = Phase::converting;
 }
 
+void Adc::set_interrupts(Interrupt_controller& interrupts) {
+    interrupts_ = &interrupts;
+    interrupts.add_source([this] {
+        advance(machine_.board().now());
+        reschedule();
+    });
+}
+
+void Adc::count_conversions(std::uint64_t count) {
+    const unsigned every = (con2_ >> 2 & 0xF) + 1;
+    const std::uint64_t total = converted_ + count;
+    if (total >= every && interrupts_ != nullptr) interrupts_->raise(irq::ad1);
+    converted_ = static_cast<unsigned>(total % every);
+}
+
+void Adc::reschedule() {
+    if (interrupts_ == nullptr) return;
+    Board& board = machine_.board();
+    std::uint64_t at = 0;
+    if ((con1_ & adon) != 0 && interrupts_->enabled(irq::ad1)) {
+        if (phase_ == Phase::converting)
+            at = conversion_end_;
+        else if (phase_ == Phase::sampling && (con1_ >> 5 & 7) == 7)
+            at = auto_conversion_start();
+    }
+    if (at == 0)
+        board.unschedule(*this, 0);
+    else
+        board.schedule(*this, 0, at);
+}
+
+void Adc::on_event(int tag, std::uint64_t cycle) {
+    (void)tag;
+    advance(cycle);
+    reschedule();
+}
+
 void Adc::end_conversion(std::uint64_t cycle) {
+    count_conversions(1);
     store_result();
     con1_ |= done;
     if ((con1_ & asam) != 0)
@@ -178,6 +227,7 @@ void Adc::advance(std::uint64_t cycle) {
                         fill_ = static_cast<unsigned>((fill_ + (skipped - stored)) %
                                                       ((con2_ >> 2 & 0xF) + 1));
                     con1_ |= done;
+                    count_conversions(skipped);
                     start_sampling(sample_start_ + skipped * period);
                     continue;
                 }
@@ -240,6 +290,7 @@ void Adc::write(std::uint16_t address, std::uint16_t value) {
             // Off: what was sampled or being converted is dropped.
             phase_ = Phase::idle;
             if ((before & adon) != 0) fill_ = 0;
+            converted_ = 0;
             break;
         }
         const bool samp_written = (v & samp) != 0;
@@ -279,6 +330,7 @@ void Adc::write(std::uint16_t address, std::uint16_t value) {
     }
     // What the write starts at once (a sample time of 0 Tad, one shortened past its end).
     advance(now);
+    reschedule();
 }
 
 } // namespace sim

@@ -16,6 +16,7 @@
 namespace sim {
 
 class Machine;
+class Interrupt_controller;
 
 class Adc : public Peripheral {
   public:
@@ -35,6 +36,14 @@ class Adc : public Peripheral {
     double input(int channel) const;
     void set_reference(double millivolts);
     double reference() const { return reference_mv_; }
+    // The voltage on the VREF+ pin (0: none given). Taken in place of the reference above while
+    // VCFG selects the external VREF+ (001, 011) and one is given.
+    void set_external_reference(double millivolts);
+
+    // The interrupt controller that takes AD1IF.
+    void set_interrupts(Interrupt_controller& interrupts);
+    // The next step of a conversion while AD1IE is set.
+    void on_event(int tag, std::uint64_t cycle) override;
 
   private:
     enum class Phase : std::uint8_t { idle, sampling, converting };
@@ -69,6 +78,13 @@ class Adc : public Peripheral {
     bool held_twelve_ = false;
     std::array<double, 32> inputs_mv_{};
     double reference_mv_ = 3300.0;
+    Interrupt_controller* interrupts_ = nullptr;
+    unsigned converted_ = 0; // conversions since AD1IF was last set
+    // A conversion has ended (count of them): AD1IF after SMPI + 1.
+    void count_conversions(std::uint64_t count);
+    // A board event at the next conversion's start or end while AD1IE is set.
+    void reschedule();
+    double external_reference_mv_ = 0;
 };
 
 } // namespace sim

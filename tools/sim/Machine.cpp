@@ -3,7 +3,7 @@
 #include "platform/Letter_case.h"
 #include "tools/sim/Adc.h"
 #include "tools/sim/I2c_module.h"
-#include "tools/sim/Interrupt_flags.h"
+#include "tools/sim/Interrupt_controller.h"
 #include "tools/sim/Output_compare.h"
 #include "tools/sim/Timers.h"
 #include "tools/sim/Uart.h"
@@ -18,6 +18,13 @@ constexpr std::uint32_t erased = 0xFFFFFF;
 constexpr std::uint32_t nop_word = 0x000000;
 constexpr std::uint32_t clrwdt_word = 0xFE6000;
 constexpr std::uint32_t reset_word = 0xFE0000;
+
+// The cycles from the instruction boundary where an interrupt is taken to its handler's first
+// instruction: the two pushes and the vector fetch (the same on the three parts).
+constexpr std::uint64_t interrupt_entry_cycles = 4;
+// IVT and AIVT entries of interrupt request 0 (INT0).
+constexpr std::uint32_t ivt_interrupts = 0x000014, aivt_interrupts = 0x000114;
+constexpr std::uint16_t nstdis = 0x8000, altivt = 0x8000;
 
 // Trap vectors: their place in the table and their priority.
 struct Trap_vector {
@@ -68,22 +75,25 @@ void Machine::map_sfr(std::uint16_t address, Peripheral& module) {
 // The device's modules. Each maps its own registers; a module the device lacks is not made,
 // and its addresses stay plain memory.
 void Machine::install_modules() {
+    modules_.push_back(std::make_unique<Interrupt_controller>(*this));
+    auto& flags = static_cast<Interrupt_controller&>(*modules_.back());
+    flags.map_registers();
+    interrupts_ = &flags;
     for (int n = 1; n <= 2; ++n) {
         modules_.push_back(std::make_unique<Uart>(*this, n));
         modules_.back()->reset();
         static_cast<Uart&>(*modules_.back()).map_registers();
+        static_cast<Uart&>(*modules_.back()).set_interrupts(flags);
     }
     modules_.push_back(std::make_unique<Adc>(*this, device_->adc_12bit));
     modules_.back()->reset();
     static_cast<Adc&>(*modules_.back()).map_registers();
+    static_cast<Adc&>(*modules_.back()).set_interrupts(flags);
     for (int n = 1; n <= device_->i2c_modules; ++n) {
         modules_.push_back(std::make_unique<I2c_module>(*this, n));
         modules_.back()->reset();
         static_cast<I2c_module&>(*modules_.back()).map_registers();
     }
-    modules_.push_back(std::make_unique<Interrupt_flags>(*this));
-    auto& flags = static_cast<Interrupt_flags&>(*modules_.back());
-    flags.map_registers();
     modules_.push_back(std::make_unique<Timers>(*this, flags));
     auto& timers = static_cast<Timers&>(*modules_.back());
     timers.map_registers();
@@ -159,6 +169,8 @@ void Machine::reset() {
     repeat_armed_ = false;
     splim_armed_ = false;
     pending_traps_ = 0;
+    interrupt_level_ = 0;
+    interrupt_due_ = false;
     shadow_w_ = {};
     shadow_sr_ = 0;
     poke_word(reg::trisa, 0xFFFF);
@@ -403,6 +415,8 @@ void Machine::write16_special(std::uint16_t address, std::uint16_t value) {
         return;
     }
     poke_word(address, value);
+    if (address == reg::sr || address == reg::corcon || address == reg::disicnt)
+        refresh_interrupt_due();
 }
 
 void Machine::write8_special(std::uint16_t address, std::uint8_t value) {
@@ -437,6 +451,9 @@ void Machine::write8_special(std::uint16_t address, std::uint8_t value) {
         return;
     }
     data_[address] = value;
+    if (const std::uint16_t even = address & 0xFFFE;
+        even == reg::sr || even == reg::corcon || even == reg::disicnt)
+        refresh_interrupt_due();
 }
 
 void Machine::push16(std::uint16_t value) {
@@ -487,18 +504,62 @@ std::optional<Stop> Machine::take_trap(std::uint32_t fault_pc) {
             (default_handler_ && handler == *default_handler_) ||
             program_word(handler) == reset_word)
             return Stop{Stop_kind::trap, trap, fault_pc, {}};
-        const std::uint16_t status = sr();
-        const std::uint16_t corcon = raw_word(reg::corcon);
-        const std::uint16_t high = static_cast<std::uint16_t>(
-            (status & 0xFF) << 8 | ((corcon & corcon_ipl3) != 0 ? 0x80 : 0));
-        push_return(pc_, high);
+        enter_exception(handler, v.priority);
         pending_traps_ = 0; // the frame's own pushes do not trap again
-        set_flags(0x00E0, static_cast<std::uint16_t>((v.priority & 7) << 5));
-        poke_word(reg::corcon, static_cast<std::uint16_t>(corcon | corcon_ipl3));
-        pc_ = handler;
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+void Machine::enter_exception(std::uint32_t handler, int ipl) {
+    const std::uint16_t status = sr();
+    const std::uint16_t corcon = raw_word(reg::corcon);
+    const std::uint16_t high =
+        static_cast<std::uint16_t>((status & 0xFF) << 8 | ((corcon & corcon_ipl3) != 0 ? 0x80 : 0));
+    push_return(pc_, high);
+    set_flags(0x00E0, static_cast<std::uint16_t>((ipl & 7) << 5));
+    poke_word(reg::corcon,
+              static_cast<std::uint16_t>(ipl > 7 ? corcon | corcon_ipl3 : corcon & ~corcon_ipl3));
+    pc_ = handler;
+    refresh_interrupt_due();
+}
+
+void Machine::refresh_interrupt_due() {
+    const int level = interrupt_level_;
+    // DISI holds priorities 1..6 while DISICNT counts; its end refreshes this.
+    interrupt_due_ = level != 0 && level > cpu_ipl() && (level == 7 || raw_word(reg::disicnt) == 0);
+}
+
+void Machine::take_interrupt() {
+    interrupt_due_ = false;
+    const auto k = interrupts_->next(cpu_ipl(), raw_word(reg::disicnt) != 0);
+    if (!k) return;
+    const std::uint32_t table =
+        (raw_word(reg::intcon2) & altivt) != 0 ? aivt_interrupts : ivt_interrupts;
+    const std::uint32_t handler =
+        program_word(table + 2u * static_cast<std::uint32_t>(*k)) & 0x7FFFFE;
+    // With nesting disabled every interrupt runs at priority 7.
+    const int ipl = (raw_word(reg::intcon1) & nstdis) != 0 ? 7 : interrupts_->priority(*k);
+    enter_exception(handler, ipl);
+    set_flags(sr_bit::ra, 0); // the frame keeps it, for RETFIE
+    cycles_ += interrupt_entry_cycles;
+}
+
+// A program in its end loop with an interrupt it could take waits there for it: the loop
+// runs on, whole turns at once, to the first turn's end at or after the board's next event.
+bool Machine::wait_in_end_loop(std::uint32_t pc, const Exec& e, std::uint64_t cycle_limit) {
+    if (repeat_armed_ || !interrupts_->could_interrupt(cpu_ipl())) return false;
+    const std::uint64_t next = board_.next_event();
+    if (next == ~std::uint64_t{0}) return false;
+    const auto target = static_cast<std::uint32_t>(e.ops[0].value);
+    const std::uint64_t nops = (pc - target) / 2;
+    const std::uint64_t turn = nops + e.cycles;
+    const std::uint64_t until = std::min(next, cycle_limit);
+    const std::uint64_t turns = until > cycles_ ? (until - cycles_ + turn - 1) / turn : 1;
+    cycles_ += turns * turn;
+    instructions_ += turns * (nops + 1);
+    pc_ = target;
+    return true;
 }
 
 bool Machine::end_loop_at(std::uint32_t pc) const {
@@ -521,7 +582,7 @@ void Machine::decode_at(std::uint32_t pc, Exec& e) {
                 e.op == Op::reset || e.end_loop || e.breakpoint;
 }
 
-void Machine::execute_repeated(const Exec& e) {
+void Machine::execute_repeated(std::uint32_t pc, const Exec& e) {
     repeat_armed_ = false;
     repeat_left_ = raw_word(reg::rcount);
     if (e.division) {
@@ -537,6 +598,15 @@ void Machine::execute_repeated(const Exec& e) {
             ++instructions_;
             if (repeat_left_ == 0 || pending_traps_ != 0) break;
             --repeat_left_;
+            if (board_.next_event() <= cycles_) board_.run_due_events();
+            if (interrupt_due_) {
+                // Interrupted between iterations: RCOUNT and RA hold the rest, and the frame
+                // returns to this instruction, which RETFIE arms again.
+                poke_word(reg::rcount, static_cast<std::uint16_t>(repeat_left_));
+                repeat_left_ = 0;
+                next_pc_ = pc;
+                return;
+            }
         }
     }
     repeat_left_ = 0;
@@ -552,7 +622,7 @@ std::optional<Stop> Machine::step_at(std::uint32_t pc, const Exec& e) {
     const std::uint64_t before = cycles_;
     next_pc_ = pc + 2u * e.words;
     if (repeat_armed_) {
-        execute_repeated(e);
+        execute_repeated(pc, e);
     } else {
         cycles_ += e.division ? 1 : e.cycles;
         execute(e);
@@ -571,6 +641,7 @@ std::optional<Stop> Machine::end_step(std::uint32_t pc, const Exec& e, std::uint
     if (disi != 0 && e.op != Op::disi) {
         const std::uint64_t spent = cycles_ - before;
         poke_word(reg::disicnt, static_cast<std::uint16_t>(disi > spent ? disi - spent : 0));
+        if (disi <= spent) refresh_interrupt_due();
     }
     if (pending_traps_ != 0) return take_trap(pc);
     return std::nullopt;
@@ -578,6 +649,10 @@ std::optional<Stop> Machine::end_step(std::uint32_t pc, const Exec& e, std::uint
 
 std::optional<Stop> Machine::step() {
     if (board_.next_event() <= cycles_) board_.run_due_events();
+    if (interrupt_due_ && !repeat_armed_) {
+        take_interrupt();
+        return std::nullopt;
+    }
     const std::uint32_t pc = pc_;
     if ((pc & 1) != 0 || pc > device_->flash_end) {
         raise(Trap::address_error);
@@ -600,7 +675,8 @@ std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t 
     plain_limit_ = std::min(cycle_limit, board_.next_event());
     for (;;) {
         const std::uint32_t pc = pc_;
-        if (cycles_ >= plain_limit_ || pc == until_pc || (pc & 1) != 0 || pc > flash_end)
+        if (cycles_ >= plain_limit_ || interrupt_due_ || pc == until_pc || (pc & 1) != 0 ||
+            pc > flash_end)
             return std::nullopt;
         const Exec& e = cache_[pc / 2];
         if (e.general) return std::nullopt;
@@ -633,12 +709,19 @@ Stop Machine::run(const Run_limits& limits) {
         const std::uint32_t pc = pc_;
         if (cycles_before_reset_ + cycles_ >= limits.max_cycles)
             return Stop{Stop_kind::cycle_limit, {}, pc, {}};
+        if (interrupt_due_ && !repeat_armed_) {
+            take_interrupt();
+            continue;
+        }
         if (until && pc == *until && !repeat_armed_)
             return Stop{Stop_kind::label, {}, pc, limits.until};
         if (pc / 2 < cache_.size() && (pc & 1) == 0) {
             const Exec& e = exec_at(pc);
             if (e.breakpoint) return Stop{Stop_kind::breakpoint, {}, pc, {}};
-            if (e.end_loop) return Stop{Stop_kind::self_loop, {}, pc, {}};
+            if (e.end_loop) {
+                if (wait_in_end_loop(pc, e, cycle_limit)) continue;
+                return Stop{Stop_kind::self_loop, {}, pc, {}};
+            }
             if (auto stop = step_at(pc, e)) return *stop;
         } else if (auto stop = step()) {
             return *stop;

@@ -132,7 +132,10 @@ class Machine {
     std::uint16_t w(int n) const { return raw_word(static_cast<std::uint16_t>(2 * n)); }
     void set_w(int n, std::uint16_t value) { poke_word(static_cast<std::uint16_t>(2 * n), value); }
     std::uint16_t sr() const { return raw_word(reg::sr); }
-    void set_sr(std::uint16_t value) { poke_word(reg::sr, value); }
+    void set_sr(std::uint16_t value) {
+        poke_word(reg::sr, value);
+        refresh_interrupt_due();
+    }
     bool flag(std::uint16_t bit) const { return (sr() & bit) != 0; }
     std::uint32_t pc() const { return pc_; }
     void set_pc(std::uint32_t pc) { pc_ = pc; }
@@ -194,6 +197,17 @@ class Machine {
         for (const auto& m : modules_)
             if (auto* t = dynamic_cast<T*>(m.get())) return t;
         return nullptr;
+    }
+
+    // For the interrupt controller: the highest priority of a request flagged and enabled (0 for
+    // none).
+    void set_interrupt_level(int level) {
+        interrupt_level_ = static_cast<std::uint8_t>(level);
+        refresh_interrupt_due();
+    }
+    // The CPU's priority: SR's IPL<2:0> with CORCON's IPL3 above them (0..15).
+    int cpu_ipl() const {
+        return (sr() >> 5 & 7) | ((raw_word(reg::corcon) & corcon_ipl3) != 0 ? 8 : 0);
     }
 
   private:
@@ -275,7 +289,9 @@ class Machine {
     // The end of a step once pc_ is the next instruction's: DISICNT counts down, and a trap
     // raised is taken. before is the cycle count before the instruction.
     std::optional<Stop> end_step(std::uint32_t pc, const Exec& e, std::uint64_t before);
-    void execute_repeated(const Exec& e);
+    // The instruction at pc under REPEAT; an interrupt due between iterations leaves the rest
+    // in RCOUNT with RA set and next_pc_ at pc.
+    void execute_repeated(std::uint32_t pc, const Exec& e);
     std::optional<Stop> run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc);
     // The semantics of a row's operation; nullptr for what is not simulated (the DSP engine).
     static Handler handler_for(const isa::Instruction_form& form);
@@ -351,7 +367,16 @@ class Machine {
         pending_traps_ |= static_cast<std::uint8_t>(1u << static_cast<int>(trap));
     }
     std::optional<Stop> take_trap(std::uint32_t fault_pc);
+    // Pushes the frame of a trap or an interrupt (PC, SR<7:0>, IPL3) and goes to handler at the
+    // CPU priority ipl (IPL3 set above 7).
+    void enter_exception(std::uint32_t handler, int ipl);
+    // Whether an interrupt is to be taken at the next instruction boundary.
+    void refresh_interrupt_due();
+    // Takes the interrupt due (at an instruction boundary, not between REPEAT and its
+    // instruction).
+    void take_interrupt();
     bool end_loop_at(std::uint32_t pc) const;
+    bool wait_in_end_loop(std::uint32_t pc, const Exec& e, std::uint64_t cycle_limit);
 
     void set_flags(std::uint16_t mask, std::uint16_t values) {
         poke_word(reg::sr, static_cast<std::uint16_t>((sr() & ~mask) | (values & mask)));
@@ -413,6 +438,11 @@ class Machine {
     bool splim_armed_ = false;      // a word was written to SPLIM
     bool stop_on_trap_ = false;
     std::uint8_t pending_traps_ = 0;
+    // The interrupt controller's pending level, and whether it is above the CPU's priority
+    // (and not held by DISI): the one word the plain run loop tests.
+    std::uint8_t interrupt_level_ = 0;
+    bool interrupt_due_ = false;
+    class Interrupt_controller* interrupts_ = nullptr;
     std::array<std::uint16_t, 4> shadow_w_{};
     std::uint16_t shadow_sr_ = 0;
     std::vector<Port_event> port_events_;

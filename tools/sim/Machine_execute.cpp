@@ -713,10 +713,13 @@ template <isa::Operation op> void Machine::execute_flow(const Exec& e) {
         std::uint16_t high = 0;
         next_pc_ = pop_return(&high);
         poke_word(reg::sr, static_cast<std::uint16_t>((sr() & 0xFF00) | high >> 8));
+        // Back into a REPEAT loop an interrupt came into: RCOUNT holds the rest.
+        if ((high >> 8 & sr_bit::ra) != 0) repeat_armed_ = true;
         const std::uint16_t corcon = raw_word(reg::corcon);
         poke_word(reg::corcon,
                   static_cast<std::uint16_t>((high & 0x80) != 0 ? corcon | corcon_ipl3
                                                                 : corcon & ~corcon_ipl3));
+        refresh_interrupt_due();
         return;
     }
     default: // repeat
@@ -738,6 +741,7 @@ template <isa::Operation op> void Machine::execute_misc(const Exec& e) {
     }
     case Op::disi:
         poke_word(reg::disicnt, static_cast<std::uint16_t>(e.ops[0].value));
+        refresh_interrupt_due();
         return;
     default: // nop, clrwdt, pwrsav: nothing to observe
         return;

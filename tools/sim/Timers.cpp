@@ -1,6 +1,6 @@
 #include "tools/sim/Timers.h"
 
-#include "tools/sim/Interrupt_flags.h"
+#include "tools/sim/Interrupt_controller.h"
 #include "tools/sim/Machine.h"
 #include "tools/sim/Output_compare.h"
 
@@ -41,12 +41,8 @@ std::uint16_t control_bits(int timer) {
     return timer == 2 || timer == 4 ? 0xA07A : 0xA072;
 }
 
-// TxIF: the register (IFS0 or IFS1) and the bit.
-struct Flag {
-    int register_index;
-    std::uint16_t bit;
-};
-constexpr Flag flags_of[] = {{0, 1 << 3}, {0, 1 << 7}, {0, 1 << 8}, {1, 1 << 11}, {1, 1 << 12}};
+// TxIF's interrupt request.
+constexpr int flag_of[] = {irq::t1, irq::t2, irq::t3, irq::t4, irq::t5};
 
 struct Advanced {
     std::uint64_t count;
@@ -70,8 +66,12 @@ Advanced advance_count(std::uint64_t count, std::uint64_t period, std::uint64_t 
 
 } // namespace
 
-Timers::Timers(Machine& machine, Interrupt_flags& flags) : machine_(machine), flags_(flags) {
-    flags_.add_source([this] { bring_up_to(machine_.board().now()); });
+Timers::Timers(Machine& machine, Interrupt_controller& interrupts)
+    : machine_(machine), interrupts_(interrupts) {
+    interrupts_.add_source([this] {
+        bring_up_to(machine_.board().now());
+        reschedule();
+    });
 }
 
 void Timers::map_registers() {
@@ -119,10 +119,7 @@ void Timers::advance(int number, std::uint64_t cycle) {
         a = advance_count(t.tmr, t.pr, 0x10000, ticks);
     }
     t.tmr = static_cast<std::uint16_t>(a.count);
-    if (a.wrapped) {
-        const Flag& f = flags_of[flag_timer - 1];
-        flags_.raise(f.register_index, f.bit);
-    }
+    if (a.wrapped) interrupts_.raise(flag_of[flag_timer - 1]);
 }
 
 void Timers::bring_up_to(std::uint64_t cycle) {
@@ -131,6 +128,34 @@ void Timers::bring_up_to(std::uint64_t cycle) {
 
 void Timers::restart_prescaler(int number, std::uint64_t cycle) {
     timer(number).last_tick = cycle;
+}
+
+void Timers::reschedule() {
+    Board& board = machine_.board();
+    for (int number = 1; number <= 5; ++number) {
+        const int flag_timer = pairs(number) ? number + 1 : number;
+        if (!counts(number) || !interrupts_.enabled(flag_of[flag_timer - 1])) {
+            board.unschedule(*this, number);
+            continue;
+        }
+        const Timer& t = timer(number);
+        std::uint64_t count = t.tmr, period = t.pr, modulus = 0x10000;
+        if (pairs(number)) {
+            const Timer& high = timer(number + 1);
+            count |= std::uint64_t{high.tmr} << 16;
+            period |= std::uint64_t{high.pr} << 16;
+            modulus = std::uint64_t{1} << 32;
+        }
+        const std::uint64_t ticks =
+            count > period ? modulus - count + period + 1 : period - count + 1;
+        board.schedule(*this, number, t.last_tick + ticks * prescale(number));
+    }
+}
+
+void Timers::on_event(int tag, std::uint64_t cycle) {
+    (void)tag;
+    bring_up_to(cycle);
+    reschedule();
 }
 
 Time_base Timers::time_base(int timer_number) {
@@ -201,6 +226,7 @@ void Timers::write(std::uint16_t address, std::uint16_t value) {
         (r->timer == 3 ? hold3_ : hold5_) = value;
         break;
     }
+    reschedule();
     if (output_compare_ != nullptr && (r->timer == 2 || r->timer == 3))
         output_compare_->time_base_changed();
 }

@@ -3,7 +3,8 @@
 // timer counts instruction cycles through its prescaler (TCKPS: 1, 8, 64, 256) from 0 up to
 // PRx; the tick after TMRx equals PRx makes it 0 and sets TxIF. T32 in T2CON (T4CON) makes
 // timers 2 and 3 (4 and 5) one 32-bit timer, TMR3:TMR2 counting up to PR3:PR2, whose wrap sets
-// T3IF (T5IF).
+// T3IF (T5IF). While a timer's interrupt is enabled its period match is a board event, so the
+// flag is set at its cycle and the interrupt taken there.
 //
 // The count follows from the cycle count: each timer keeps the cycle of its last tick (or of
 // its prescaler's reset) and the count after it, and is brought up to date when a register of
@@ -18,7 +19,7 @@
 namespace sim {
 
 class Machine;
-class Interrupt_flags;
+class Interrupt_controller;
 class Output_compare;
 
 // A 16-bit time base as output compare sees it.
@@ -32,7 +33,7 @@ struct Time_base {
 
 class Timers : public Peripheral {
   public:
-    Timers(Machine& machine, Interrupt_flags& flags);
+    Timers(Machine& machine, Interrupt_controller& interrupts);
     void map_registers();
     // The module told when timer 2 or 3 changes.
     void set_output_compare(Output_compare* output_compare) { output_compare_ = output_compare; }
@@ -41,6 +42,8 @@ class Timers : public Peripheral {
     std::uint16_t read(std::uint16_t address) override;
     std::uint16_t peek(std::uint16_t address) override;
     void write(std::uint16_t address, std::uint16_t value) override;
+    // The period match of a timer whose interrupt is enabled.
+    void on_event(int tag, std::uint64_t cycle) override;
 
     // Timer 2 or 3 up to the board's cycle.
     Time_base time_base(int timer);
@@ -63,9 +66,12 @@ class Timers : public Peripheral {
     void advance(int number, std::uint64_t cycle);
     // The prescaler starts again at the cycle (a TxCON or TMRx write).
     void restart_prescaler(int number, std::uint64_t cycle);
+    // A board event at the next period match of each counting timer whose flag's interrupt is
+    // enabled (tag: the timer's number); none for the others, which stay lazy.
+    void reschedule();
 
     Machine& machine_;
-    Interrupt_flags& flags_;
+    Interrupt_controller& interrupts_;
     Output_compare* output_compare_ = nullptr;
     std::array<Timer, 5> timers_{};
     std::uint16_t hold3_ = 0, hold5_ = 0;

@@ -1,5 +1,6 @@
 #include "tools/sim/Uart.h"
 
+#include "tools/sim/Interrupt_controller.h"
 #include "tools/sim/Machine.h"
 
 #include <algorithm>
@@ -41,7 +42,10 @@ constexpr std::size_t fifo_depth = 4;
 // The peripheral pin select output functions of U1TX and U2TX.
 constexpr std::uint16_t u1tx_function = 3, u2tx_function = 5;
 
-constexpr int edge_tag = 0;
+constexpr int edge_tag = 0, tx_flag_tag = 1, rx_flag_tag = 2;
+// UxSTA's interrupt modes: UTXISEL1 and UTXISEL0, URXISEL.
+constexpr std::uint16_t utxisel1 = 1 << 15, utxisel0 = 1 << 13;
+constexpr int tx_slot_free = 0, tx_done = 1, tx_buffer_empty = 2;
 
 // A sender's times are fractions of cycles: one within this of a cycle count has reached it.
 constexpr double cycle_tolerance = 1e-6;
@@ -83,6 +87,91 @@ void Uart::reset() {
     fifo_.clear();
     overrun_ = false;
     received_until_ = 0;
+    tx_seen_ = 0;
+    tx_done_flagged_ = 0;
+}
+
+void Uart::set_interrupts(Interrupt_controller& interrupts) {
+    interrupts_ = &interrupts;
+    interrupts.add_source([this] {
+        const std::uint64_t now = machine_.board().now();
+        update_flags(now);
+        reschedule_flags(now);
+    });
+}
+
+void Uart::set_input(std::string_view bytes) {
+    input_.assign(bytes.begin(), bytes.end());
+    // The bytes are there at once: the receive flag with them.
+    if (!input_.empty() && interrupts_ != nullptr) interrupts_->raise(rx_request());
+}
+
+int Uart::rx_request() const {
+    return number_ == 1 ? irq::u1rx : irq::u2rx;
+}
+
+int Uart::tx_request() const {
+    return number_ == 1 ? irq::u1tx : irq::u2tx;
+}
+
+std::uint64_t Uart::cycle_at(double time) {
+    return static_cast<std::uint64_t>(std::ceil(time - cycle_tolerance));
+}
+
+void Uart::update_flags(std::uint64_t now) {
+    if (interrupts_ == nullptr) return;
+    receive_until(now); // raises UxRXIF as bytes enter the FIFO
+    const int mode = ((sta_ & utxisel1) != 0 ? 2 : 0) | ((sta_ & utxisel0) != 0 ? 1 : 0);
+    // Frames taken from the buffer into the shift register by now.
+    tx_seen_ = std::min(tx_seen_, frames_.size());
+    for (; tx_seen_ < frames_.size() && frames_[tx_seen_].start_cycle <= now; ++tx_seen_) {
+        if (tx_seen_ < live_from_) continue;
+        const bool last = tx_seen_ + 1 == frames_.size();
+        if (mode == tx_slot_free || (mode == tx_buffer_empty && last))
+            interrupts_->raise(tx_request());
+    }
+    if (mode == tx_done && frames_.size() > live_from_ && busy_until_ <= now &&
+        busy_until_ != tx_done_flagged_) {
+        tx_done_flagged_ = busy_until_;
+        interrupts_->raise(tx_request());
+    }
+}
+
+void Uart::reschedule_flags(std::uint64_t now) {
+    if (interrupts_ == nullptr) return;
+    Board& board = machine_.board();
+    // Receive: the end of the next byte on the line (its start first, while it waits).
+    std::uint64_t rx_at = 0;
+    if (interrupts_->enabled(rx_request()) && !arrivals_.empty()) {
+        const Arrival& a = arrivals_.front();
+        if (a.started) {
+            rx_at = cycle_at(a.end());
+        } else {
+            const double bit = a.baud > 0 ? machine_.board().clock_hz() / a.baud : cycles_per_bit();
+            const double start =
+                a.first ? std::max(a.earliest, line_free_) : line_free_ + a.gap_bits * bit;
+            rx_at = std::max(cycle_at(start), now + 1);
+        }
+    }
+    if (rx_at == 0)
+        board.unschedule(*this, rx_flag_tag);
+    else
+        board.schedule(*this, rx_flag_tag, rx_at);
+    // Transmit: the next frame start, or the end of the last frame.
+    std::uint64_t tx_at = 0;
+    if (interrupts_->enabled(tx_request()) && transmitting()) {
+        const int mode = ((sta_ & utxisel1) != 0 ? 2 : 0) | ((sta_ & utxisel0) != 0 ? 1 : 0);
+        if (mode == tx_done) {
+            if (frames_.size() > live_from_ && busy_until_ > now) tx_at = busy_until_;
+        } else if (tx_seen_ < frames_.size()) {
+            tx_at =
+                mode == tx_slot_free ? frames_[tx_seen_].start_cycle : frames_.back().start_cycle;
+        }
+    }
+    if (tx_at == 0)
+        board.unschedule(*this, tx_flag_tag);
+    else
+        board.schedule(*this, tx_flag_tag, tx_at);
 }
 
 bool Uart::enabled() const {
@@ -155,6 +244,19 @@ std::uint16_t Uart::read(std::uint16_t address) {
 
 void Uart::write(std::uint16_t address, std::uint16_t value) {
     const std::uint64_t now = machine_.cycles();
+    // The flags due under the settings before the write.
+    update_flags(now);
+    const bool was_sending = transmitting();
+    write_register(address, value, now);
+    // Turning the transmitter on leaves its buffer empty: a transmit interrupt unless it waits
+    // for the end of transmission.
+    if (!was_sending && transmitting() && interrupts_ != nullptr && (sta_ & utxisel0) == 0)
+        interrupts_->raise(tx_request());
+    update_flags(now);
+    reschedule_flags(now);
+}
+
+void Uart::write_register(std::uint16_t address, std::uint16_t value, std::uint64_t now) {
     switch (address - base()) {
     case mode_offset: {
         receive_until(now);
@@ -224,6 +326,7 @@ void Uart::transmit(std::uint16_t data, std::uint64_t now) {
     if (static_cast<std::size_t>(waiting(now)) >= buffer_depth) return; // the buffer is full
     const std::uint64_t start = now >= busy_until_ ? now : busy_until_;
     frames_.push_back(frame_of(data, start));
+    frames_.back().on_pin = mapped_pins() != 0;
     busy_until_ = frames_.back().end_cycle();
     output_.push_back(static_cast<char>(data & 0xFF));
     if (start == now)
@@ -236,8 +339,11 @@ void Uart::retime_waiting(std::uint64_t now) {
     std::size_t first = frames_.size();
     while (first > live_from_ && frames_[first - 1].start_cycle > now) --first;
     // A waiting frame follows one on the line (the first live frame began at its write).
-    for (std::size_t i = std::max(first, live_from_ + 1); i < frames_.size(); ++i)
+    for (std::size_t i = std::max(first, live_from_ + 1); i < frames_.size(); ++i) {
+        const bool on_pin = frames_[i].on_pin;
         frames_[i] = frame_of(frames_[i].data, frames_[i - 1].end_cycle());
+        frames_[i].on_pin = on_pin;
+    }
     if (frames_.size() > live_from_) busy_until_ = frames_.back().end_cycle();
 }
 
@@ -319,7 +425,11 @@ void Uart::schedule_next(std::uint64_t after) {
 }
 
 void Uart::on_event(int tag, std::uint64_t cycle) {
-    if (tag != edge_tag) return;
+    if (tag != edge_tag) {
+        update_flags(cycle);
+        reschedule_flags(cycle);
+        return;
+    }
     next_edge_ = 0;
     if (!transmitting()) return;
     bool starts = false;
@@ -352,6 +462,7 @@ void Uart::queue_receive(std::string_view bytes, double baud, std::optional<std:
         arrivals_.push_back(a);
         first = false;
     }
+    reschedule_flags(machine_.cycles());
 }
 
 void Uart::receive_until(std::uint64_t now) {
@@ -380,9 +491,14 @@ void Uart::receive_until(std::uint64_t now) {
         if (a.end() > until) break; // on the line
         line_free_ = a.end();
         if (a.receiver_on && !overrun_) {
-            if (fifo_.size() < fifo_depth)
+            if (fifo_.size() < fifo_depth) {
                 fifo_.push_back(sample(a));
-            else
+                // URXISEL: 0x each byte, 10 the FIFO 3/4 full, 11 full.
+                const unsigned level = sta_ >> 6 & 3;
+                const std::size_t needed = level == 3 ? 4 : level == 2 ? 3 : 1;
+                if (interrupts_ != nullptr && fifo_.size() >= needed)
+                    interrupts_->raise(rx_request());
+            } else
                 overrun_ = true; // the fifth byte is lost, and those after it until OERR is cleared
         }
         arrivals_.pop_front();

@@ -20,6 +20,7 @@
 namespace sim {
 
 class Machine;
+class Interrupt_controller;
 
 // A frame the transmitter sent (or is to send: a byte waiting in the buffer has the start it
 // will have). Data bits go out least significant first after the start bit, then the parity
@@ -32,6 +33,7 @@ struct Uart_frame {
     char parity;                  // 'N', 'E' or 'O'
     int stop_bits;                // 1 or 2
     bool complete = true;         // false: cut short by disabling the transmitter
+    bool on_pin = true;           // false: no RPORx field mapped UxTX when the byte was taken
 
     int bits() const { return 1 + data_bits + (parity == 'N' ? 0 : 1) + stop_bits; }
     std::uint64_t end_cycle() const {
@@ -53,12 +55,15 @@ class Uart : public Peripheral {
     void write(std::uint16_t address, std::uint16_t value) override;
     void on_event(int tag, std::uint64_t cycle) override;
 
+    // The interrupt controller that takes UxRXIF and UxTXIF.
+    void set_interrupts(Interrupt_controller& interrupts);
+
     // Every byte the program wrote to UxTXREG and the UART took, in order (the low 8 bits).
     const std::string& output() const { return output_; }
     // Every frame the transmitter took, in order.
     const std::vector<Uart_frame>& frames() const { return frames_; }
     // Bytes waiting for the program at once, whatever the UART's settings.
-    void set_input(std::string_view bytes) { input_.assign(bytes.begin(), bytes.end()); }
+    void set_input(std::string_view bytes);
     // Bytes a sender puts on the receive line, in the UART's frame format as it is when each
     // start bit begins. baud: the sender's bit rate in bit/s (through the board's clock), 0 for
     // the UART's own bit time. start: the cycle the first start bit begins, else now. gap_bits:
@@ -129,6 +134,18 @@ class Uart : public Peripheral {
     // The frame on the receive line is lost (the receiver turned on or off during it).
     void drop_receive_in_progress();
 
+    void write_register(std::uint16_t address, std::uint16_t value, std::uint64_t now);
+
+    // Interrupts.
+    int rx_request() const;
+    int tx_request() const;
+    // UxRXIF and UxTXIF up to now, then a board event at the next cycle either is due while its
+    // interrupt is enabled.
+    void update_flags(std::uint64_t now);
+    void reschedule_flags(std::uint64_t now);
+    // The first cycle count at or after a sender's time.
+    static std::uint64_t cycle_at(double time);
+
     Machine& machine_;
     int number_;
     std::uint16_t mode_ = 0, sta_ = 0, brg_ = 0;
@@ -147,6 +164,10 @@ class Uart : public Peripheral {
     std::deque<Received> fifo_;
     bool overrun_ = false;
     std::uint64_t received_until_ = 0; // the cycle receive_until last ran to
+
+    Interrupt_controller* interrupts_ = nullptr;
+    std::size_t tx_seen_ = 0;           // frames whose move into the shift register is counted
+    std::uint64_t tx_done_flagged_ = 0; // the end of transmission last flagged (UTXISEL 01)
 };
 
 } // namespace sim
