@@ -2,6 +2,7 @@
 
 #include "tools/sim/Machine.h"
 
+#include <algorithm>
 #include <bit>
 #include <initializer_list>
 #include <utility>
@@ -102,18 +103,12 @@ std::optional<int> Interrupt_controller::next(int cpu_ipl, bool hold_below_7) co
     std::optional<int> best;
     int best_priority = hold_below_7 ? 6 : cpu_ipl;
     if (best_priority < cpu_ipl) best_priority = cpu_ipl;
-    for (int r = 0; r < 5; ++r) {
-        auto pending = static_cast<unsigned>(ifs_[static_cast<std::size_t>(r)] &
-                                             iec_[static_cast<std::size_t>(r)]);
-        while (pending != 0) {
-            const int k = 16 * r + std::countr_zero(pending);
-            pending &= pending - 1;
-            if (const int p = priority(k); p > best_priority) {
-                best = k;
-                best_priority = p;
-            }
+    for_each_pending([&](int k, int p) {
+        if (p > best_priority) {
+            best = k;
+            best_priority = p;
         }
-    }
+    });
     return best;
 }
 
@@ -127,15 +122,7 @@ bool Interrupt_controller::could_interrupt(int cpu_ipl) const {
 
 void Interrupt_controller::recompute() {
     int level = 0;
-    for (int r = 0; r < 5; ++r) {
-        auto pending = static_cast<unsigned>(ifs_[static_cast<std::size_t>(r)] &
-                                             iec_[static_cast<std::size_t>(r)]);
-        while (pending != 0) {
-            const int k = 16 * r + std::countr_zero(pending);
-            pending &= pending - 1;
-            if (const int p = priority(k); p > level) level = p;
-        }
-    }
+    for_each_pending([&level](int, int p) { level = std::max(level, p); });
     machine_.set_interrupt_level(level);
 }
 

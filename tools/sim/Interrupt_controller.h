@@ -16,6 +16,7 @@
 #include "tools/sim/Peripheral.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -64,6 +65,18 @@ class Interrupt_controller : public Peripheral {
     }
     void bring_up_to_date() const {
         for (const auto& source : sources_) source();
+    }
+    // Each request both flagged and enabled, lowest first, with its priority: f(k, priority).
+    template <typename F> void for_each_pending(F f) const {
+        for (int r = 0; r < 5; ++r) {
+            auto pending = static_cast<unsigned>(ifs_[static_cast<std::size_t>(r)] &
+                                                 iec_[static_cast<std::size_t>(r)]);
+            while (pending != 0) {
+                const int k = 16 * r + std::countr_zero(pending);
+                pending &= pending - 1;
+                f(k, priority(k));
+            }
+        }
     }
     // The machine's pending level from the flags, enables and priorities.
     void recompute();

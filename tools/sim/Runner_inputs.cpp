@@ -10,8 +10,6 @@
 
 namespace sim {
 
-namespace {
-
 std::optional<std::uint64_t> number(std::string_view text) {
     int base = 10;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -30,7 +28,7 @@ std::string hex(std::uint32_t value, int digits) {
     return text;
 }
 
-} // namespace
+namespace {} // namespace
 
 std::optional<Pin> pin_named(std::string_view name) {
     if (name.size() < 3 || (name[0] != 'R' && name[0] != 'r')) return std::nullopt;

@@ -20,6 +20,11 @@ namespace sim {
 
 class Machine;
 
+// A decimal or 0x-hexadecimal number of the command line, all of the text.
+std::optional<std::uint64_t> number(std::string_view text);
+// The value in upper-case hexadecimal, at least digits long.
+std::string hex(std::uint32_t value, int digits);
+
 // "RA0".."RA4", "RB0".."RB15", any letter case.
 std::optional<Pin> pin_named(std::string_view name);
 std::string pin_name(Pin pin);
