@@ -3,7 +3,9 @@
 // through the compiler's temporaries and the library's routines, a timer handler computing
 // values of the same kinds at moments a seeded sequence picks, a UART receive handler in the
 // shadow registers and a timer handler that saves nothing, at three priorities so that they
-// nest. Every value of the main program must be what a run without interrupts gives.
+// nest; then full-save handlers nested in each other, reading tables in program memory as the
+// main program does. Every value of the main program must be what a run without interrupts
+// gives, and every handler's own values must be right.
 
 #include "support/Compile_and_run.h"
 #include "support/Temp_folder.h"
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -27,7 +30,7 @@ namespace handler_runs {
 // T1IP, IPC1<14:12> T2IP, IPC2<14:12> U1RXIP. Vectors: 11 T1Interrupt, 15 T2Interrupt,
 // 19 U1RXInterrupt. The handlers nest: UART receive (5) inside timer 1 (4, the reset
 // priority), timer 2 (6) inside both.
-const char* const program_text = R"(    Declare Xtal = 8
+const char* const fast_timer_program = R"(    Declare Xtal = 8
     Dim Quiet As Word
     Dim I As Word
     Dim Si As SWord
@@ -159,9 +162,148 @@ ISR 15, UNHANDLED
 ENDISR
 )";
 
-std::vector<std::string> program_lines() {
+// Timer 1 (4, SHADOW: W0 to W3 and SR only) counts; UART receive (5) and timer 2 (6) are full
+// saves, timer 2 at the seeded moments, so that timer 2 comes inside the receive handler's
+// library calls as well as the main program's.
+const char* const nested_program = R"(    Declare Xtal = 8
+    Dim Quiet As Word
+    Dim I As Word
+    Dim J As Byte
+    Dim Si As SWord
+    Dim Wa As Word
+    Dim Wb As Word
+    Dim Da As Dword
+    Dim Sda As SDword
+    Dim Fa As Float
+    Dim Fb As Float
+    Dim Db As Double
+    Dim Msa As String * 16
+    Dim Txt As String * 48
+    Dim Ln As Byte
+    Dim ChkW As Word
+    Dim ChkD As Dword
+    Dim ChkF As Float
+    Dim ChkDb As Double
+    Dim Guard As Word
+    Dim Rnd As Word
+    Dim T1Ticks As Word
+    Dim T1Sum As Word
+    Dim K2 As Word
+    Dim H2w As Word
+    Dim H2d As Dword
+    Dim H2f As Float
+    Dim H2db As Double
+    Dim H2s As String * 12
+    Dim H2Wv As Word
+    Dim RxByte As Byte
+    Dim RxCount As Word
+    Dim RxBuf[16] As Byte
+    Dim RxF As Float
+    Dim RxD As Double
+    Dim RxS As String * 20
+    Dim RxW As Word
+    Dim K2Seen As Word
+    Dim RxNested As Word
+    Dim Squares As Code = As Word 0, 1, 4, 9, 16, 25, 36, 49
+    Dim Scales As Code = As Float 0.5, 1.5, 2.5, 3.5
+    ChkW = 0
+    ChkD = 0
+    ChkF = 0
+    ChkDb = 0
+    Fa = 1.0
+    Db = 2.0
+    Rnd = 4321
+    T1Ticks = 0
+    T1Sum = 0
+    K2 = 0
+    RxCount = 0
+    RxF = 0
+    RxD = 0
+    RxS = ""
+    RxW = 0
+    RxNested = 0
+    U1BRG = 25
+    U1MODE = $8000
+    PR1 = 1499
+    T1CON = $8000
+    PR2 = 400
+    T2CON = $8000
+    IPC0 = (IPC0 & $8FFF) | $4000
+    IPC1 = (IPC1 & $8FFF) | $6000
+    IPC2 = (IPC2 & $8FFF) | $5000
+    IFS0 = 0
+    If Quiet = 0 Then
+        IEC0 = $0888
+    EndIf
+    For I = 1 To 30
+        J = I & 7
+        Si = 15 - I
+        Wa = CRead16 Squares[J]
+        Wb = LookUpL J, [7, 11, 13, 17, 19, 23, 29, 31]
+        Wa = (Wa * ((I * 3) + 1)) + Wb
+        Wb = ((Wa // 97) * (Si + 40)) / ((I >> 1) + 1)
+        Da = ((Wa * 40503) + (Wb * 7)) / (I + 2)
+        Sda = ((Si * 100003) / 9) - ((Da // 1000) * Si)
+        Fb = CReadF Scales[J & 3]
+        Fa = (Fb * (I + 0.75)) / (Fa + 1.0)
+        Fb = (Fa * Fa) - ((I * 0.375) / (Fb + 2.0))
+        Db = ((Db * 1.0625) + (I / 7.0)) / ((Fa * 0.5) + 1.0)
+        Msa = "It" + Str$(Dec I) + ":" + Str$(Dec2 Fa)
+        Txt = ToLower(Msa) + Left$(Msa, 3) + Str$(Hex Wa)
+        Ln = Len(Txt)
+        ChkW = ChkW + Wa + Wb + Ln + Si
+        ChkD = ChkD + (Da ^ Sda)
+        ChkF = ChkF + (Fa * 1.25) - Fb
+        ChkDb = ChkDb + (Db / 1.5)
+    Next
+    If Quiet = 0 Then
+        Guard = 0
+        While RxCount < 12
+            Inc Guard
+            If Guard > 60000 Then Break
+        Wend
+    EndIf
+    IEC0 = 0
+    Stop
+
+ISR 11, SHADOW
+    Inc T1Ticks
+    T1Sum = T1Sum + TMR2
+    IFS0.3 = 0
+ENDISR
+
+ISR 19
+    K2Seen = K2
+    RxByte = U1RXREG
+    RxBuf[RxCount] = RxByte
+    Inc RxCount
+    RxW = (RxW * 31) + RxByte
+    RxF = RxF + (RxByte * 0.5)
+    RxD = RxD + (RxByte / 4.0)
+    RxS = RxS + RxByte
+    If K2 <> K2Seen Then Inc RxNested
+    IFS0.11 = 0
+ENDISR
+
+ISR 15
+    Inc K2
+    Rnd = (Rnd * 25173) + 13849
+    PR2 = 150 + (Rnd >> 7)
+    H2Wv = CRead16 Squares[K2 & 7]
+    H2w = (((K2 * 5) + 3) * ((K2 // 7) + 1)) + H2Wv
+    H2d = ((K2 * 65599) + 11) / 5
+    H2f = CReadF Scales[K2 & 3]
+    H2f = ((K2 * 0.25) + 0.5) * H2f
+    H2db = (K2 * 0.125) + 3.0
+    H2s = "Q" + Str$(Dec K2)
+    TMR2 = 0
+    IFS0.7 = 0
+ENDISR
+)";
+
+std::vector<std::string> program_lines(const char* text) {
     std::vector<std::string> lines;
-    std::istringstream in(program_text);
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
@@ -225,24 +367,60 @@ template <typename T> T value_at(const sim::Machine& m, const char* name) {
     return value;
 }
 
-TEST(Interrupt_handler_runs, HandlersTakenAnywhereLeaveTheMainProgramsValuesAsTheyWere) {
-    for (const char* device : {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"}) {
-        SCOPED_TRACE(device);
-        Temp_folder folder("handler_runs");
-        const Compiled_image compiled = compile_image(program_lines(), device, folder.path());
-        ASSERT_FALSE(compiled.cof.empty()) << ::testing::PrintToString(compiled.errors);
-        const auto quiet = run_image(compiled.cof, device, true);
-        const auto busy = run_image(compiled.cof, device, false);
+// The compiled program run twice, with its interrupts left off and on.
+struct Runs {
+    std::unique_ptr<sim::Machine> quiet;
+    std::unique_ptr<sim::Machine> busy;
+};
 
-        EXPECT_EQ(quiet->ram_word("K"), 0u) << "no interrupt in the quiet run";
-        for (const Stored& v : main_values)
-            EXPECT_EQ(stored_text(*busy, v), stored_text(*quiet, v)) << v.name;
+Runs run_both(const char* text, const std::string& device) {
+    Temp_folder folder("handler_runs");
+    const Compiled_image compiled = compile_image(program_lines(text), device, folder.path());
+    EXPECT_FALSE(compiled.cof.empty()) << ::testing::PrintToString(compiled.errors);
+    if (compiled.cof.empty()) return {};
+    Runs runs{run_image(compiled.cof, device, true), run_image(compiled.cof, device, false)};
+    EXPECT_EQ(runs.busy->w(15), runs.quiet->w(15)) << "the stack is balanced";
+    return runs;
+}
+
+void expect_main_values_kept(const Runs& runs, std::initializer_list<Stored> values) {
+    for (const Stored& v : values)
+        EXPECT_EQ(stored_text(*runs.busy, v), stored_text(*runs.quiet, v)) << v.name;
+}
+
+const char* const devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
+
+TEST(Interrupt_handler_runs, HandlersTakenAnywhereLeaveTheMainProgramsValuesAsTheyWere) {
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        const Runs runs = run_both(fast_timer_program, device);
+        ASSERT_TRUE(runs.busy);
+        EXPECT_EQ(runs.quiet->ram_word("K"), 0u) << "no interrupt in the quiet run";
+        expect_main_values_kept(runs, {{"Ba", 1},
+                                       {"Msb", 1},
+                                       {"Wa", 2},
+                                       {"Swa", 2},
+                                       {"Da", 4},
+                                       {"Sda", 4},
+                                       {"Fa", 4},
+                                       {"Db", 8},
+                                       {"Msa", 0},
+                                       {"Sc", 0},
+                                       {"Sf", 0},
+                                       {"Ln", 1},
+                                       {"ChkW", 2},
+                                       {"ChkD", 4},
+                                       {"ChkF", 4},
+                                       {"ChkDb", 8},
+                                       {"I", 2},
+                                       {"Si", 2},
+                                       {"Sd0", 4}});
 
         // The timer handler ran many times and its own values are right for its last run.
-        const sim::Machine& m = *busy;
+        const sim::Machine& m = *runs.busy;
         const std::uint32_t k = m.ram_word("K");
         EXPECT_GT(k, 500u);
-        const auto hsk = static_cast<std::int32_t>(-static_cast<std::int32_t>(k));
+        const auto hsk = -static_cast<std::int32_t>(k);
         EXPECT_EQ(m.ram_word("Hw"), (((k * 3) + 1) * ((k % 5) + 2)) & 0xFFFF);
         EXPECT_EQ(static_cast<std::int16_t>(m.ram_word("Hsw")),
                   static_cast<std::int16_t>(hsk * 7 - hsk / 3));
@@ -269,7 +447,69 @@ TEST(Interrupt_handler_runs, HandlersTakenAnywhereLeaveTheMainProgramsValuesAsTh
         EXPECT_GT(m.ram_word("T2Ticks"), 100u);
         EXPECT_GT(m.ram_word("Nested"), 0u);
         EXPECT_GT(m.ram_word("RxNested"), 0u);
-        EXPECT_EQ(m.w(15), quiet->w(15)) << "the stack is balanced";
+    }
+}
+
+TEST(Interrupt_handler_runs, FullSaveHandlersNestedInEachOther) {
+    // The program's tables, as its Code lines give them.
+    const std::uint32_t squares[] = {0, 1, 4, 9, 16, 25, 36, 49};
+    const float scales[] = {0.5f, 1.5f, 2.5f, 3.5f};
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        const Runs runs = run_both(nested_program, device);
+        ASSERT_TRUE(runs.busy);
+        EXPECT_EQ(runs.quiet->ram_word("K2"), 0u) << "no interrupt in the quiet run";
+        expect_main_values_kept(runs, {{"Wa", 2},
+                                       {"Wb", 2},
+                                       {"Da", 4},
+                                       {"Sda", 4},
+                                       {"Fa", 4},
+                                       {"Fb", 4},
+                                       {"Db", 8},
+                                       {"Msa", 0},
+                                       {"Txt", 0},
+                                       {"Ln", 1},
+                                       {"ChkW", 2},
+                                       {"ChkD", 4},
+                                       {"ChkF", 4},
+                                       {"ChkDb", 8},
+                                       {"I", 2},
+                                       {"J", 1},
+                                       {"Si", 2}});
+
+        const sim::Machine& m = *runs.busy;
+        // The receive handler's bytes and what it worked out of them.
+        EXPECT_EQ(m.ram_word("RxCount"), received.size());
+        std::string buffer;
+        for (std::size_t n = 0; n < received.size(); ++n)
+            buffer +=
+                static_cast<char>(m.peek_byte(static_cast<std::uint16_t>(*m.symbol("RxBuf") + n)));
+        EXPECT_EQ(buffer, received);
+        std::uint32_t hash = 0;
+        float half_sum = 0;
+        double quarter_sum = 0;
+        for (const char c : received) {
+            const auto byte = static_cast<unsigned char>(c);
+            hash = (hash * 31 + byte) & 0xFFFF;
+            half_sum += static_cast<float>(byte) * 0.5f;
+            quarter_sum += byte / 4.0;
+        }
+        EXPECT_EQ(m.ram_word("RxW"), hash);
+        EXPECT_EQ(value_at<float>(m, "RxF"), half_sum);
+        EXPECT_EQ(value_at<double>(m, "RxD"), quarter_sum);
+        EXPECT_EQ(stored_text(m, {"RxS", 0}), received);
+        EXPECT_GT(m.ram_word("RxNested"), 0u) << "timer 2 came inside the receive handler";
+
+        // Timer 2's values for its last run, and timer 1's count in the shadow registers.
+        const std::uint32_t k = m.ram_word("K2");
+        EXPECT_GT(k, 200u);
+        EXPECT_EQ(m.ram_word("H2w"), ((((k * 5) + 3) * ((k % 7) + 1)) + squares[k & 7]) & 0xFFFF);
+        EXPECT_EQ(dword_at(m, "H2d"), (k * 65599u + 11u) / 5u);
+        EXPECT_EQ(value_at<float>(m, "H2f"),
+                  (static_cast<float>(k) * 0.25f + 0.5f) * scales[k & 3]);
+        EXPECT_EQ(value_at<double>(m, "H2db"), k * 0.125 + 3.0);
+        EXPECT_EQ(stored_text(m, {"H2s", 0}), "Q" + std::to_string(k));
+        EXPECT_GT(m.ram_word("T1Ticks"), 100u);
     }
 }
 
