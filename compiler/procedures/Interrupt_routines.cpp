@@ -128,6 +128,7 @@ void write_full_save(std::int32_t vector) {
     emit_instruction("Mov.w [W14++],[W15++]");
     const std::vector<std::string> registers = optional_saved_registers();
     for (const std::string& name : registers) emit_instruction("Push " + name);
+    widen_isr_context_for_calls(vector);
     const std::size_t context = isr_context_names(vector).size();
     push_isr_context(vector);
     emit_instruction("Disi #0x01");
@@ -276,7 +277,7 @@ void reset_interrupt_state() {
     inside_isr = 0;
     current_isr_vector = 0;
     math_error_isr_defined = 0;
-    for (std::string& list : isr_context_lists) list.clear();
+    reset_isr_contexts();
     isr_mode.fill(isr_mode_none);
     isr_push_count = 0;
     stack_growth_applied = 0;

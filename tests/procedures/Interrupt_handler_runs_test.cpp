@@ -1,7 +1,8 @@
 // Interrupt handlers the compiler writes, taken by the simulator while the main program is in
 // the middle of its statements: a main loop computing integer, float, double and string values
 // through the compiler's temporaries and the library's routines, a timer handler computing
-// values of the same kinds at moments a seeded sequence picks, a UART receive handler in the
+// values of the same kinds at moments a seeded sequence picks (some in a subroutine it calls,
+// whose temporaries are the main program's too), a UART receive handler in the
 // shadow registers and a timer handler that saves nothing, at three priorities so that they
 // nest; then full-save handlers nested in each other, reading tables in program memory as the
 // main program does. Every value of the main program must be what a run without interrupts
@@ -139,9 +140,7 @@ ISR 11
     Hsw = (Hsk * 7) - (Hsk / 3)
     Hd = ((K * 100000) + 7) / 3
     Hsd = (Hsk * 100000) / 7
-    Hf = (K * 0.5) + 0.25
-    Hdb = ((K * 0.25) + 1.5) * 2.0
-    Hs = "K" + Str$(Dec K)
+    Gosub HandlerFloats
     Hsum = Hsum + Hw
     Hfsum = Hfsum + Hf
     If T2Ticks <> T2Seen Then Inc Nested
@@ -160,6 +159,12 @@ ISR 15, UNHANDLED
     Inc T2Ticks
     IFS0.7 = 0
 ENDISR
+
+HandlerFloats:
+    Hf = (K * 0.5) + 0.25
+    Hdb = ((K * 0.25) + 1.5) * 2.0
+    Hs = "K" + Str$(Dec K)
+    Return
 )";
 
 // Timer 1 (4, SHADOW: W0 to W3 and SR only) counts; UART receive (5) and timer 2 (6) are full

@@ -184,6 +184,29 @@ TEST_F(Interrupt_routines, TheHandlersTemporariesAreSavedAndRestored) {
     EXPECT_EQ(lines, full_frame(8, "int0interrupt", {"psvpag"}, {"pp7", "pp8"}, body));
 }
 
+// A handler that calls the program's own code saves every system variable and temporary the
+// program uses, since the called code's are not in the handler's body; one that calls none
+// saves only its own.
+TEST_F(Interrupt_routines, AHandlerThatCallsTheProgramsCodeSavesTheProgramsTemporaries) {
+    const auto saved = [&](const char* body) {
+        const Lines lines =
+            from(code({"    Dim Num As Word", "    Dim Den As Word",
+                       "    Num = (Num * Den) + (Den * Num)", "ISR 8", body, "ENDISR",
+                       "Work:", "    Den = (Num * Den) + (Den * Num)", "    Return"}),
+                 "bra _lbli__8");
+        Lines names;
+        for (auto line = std::find(lines.begin(), lines.end(), "push psvpag") + 1;
+             line < lines.end() && *line != "disi #0x01"; ++line)
+            names.push_back(*line);
+        return names;
+    };
+    for (const char* call : {"    Gosub Work", "    Call Work", "    On Num Gosub Work, Work"}) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(saved(call), (Lines{"push pp7", "push pp8"}));
+    }
+    EXPECT_EQ(saved("    Inc Num"), Lines{});
+}
+
 // Every pass from 2 on ends with the settings' stack size, 2 bytes for every word the
 // full-save handlers push, and for every handler its interrupt frame (4 bytes) and the need of
 // the deepest library routine its body calls, since it runs on top of the interrupted code's
