@@ -45,12 +45,22 @@ bool watching_handler_routines = false;
 // This pass's frames and handler bodies' routine needs, in bytes, counted while stack_expand
 // is set.
 std::uint32_t handler_stack_bytes = 0;
+// The vector of the handler being watched, and how many of this pass's handlers call the
+// program's own code: the routines that code calls are not in the body, so each of those
+// handlers is given the need of the deepest routine of the whole program once the walk ends.
+std::int32_t watched_vector = 0;
+std::uint32_t handlers_calling_code = 0;
+
+std::uint32_t routine_need(int block) {
+    return block < 0 ? 0 : Library_routine_table[static_cast<std::size_t>(block)].stack_need;
+}
 
 void start_handler_routine_watch() {
     close_handler_routine_watch();
     flags_outside_handler = routine_required_flag;
     std::fill(routine_required_flag.begin(), routine_required_flag.end(), 0);
     watching_handler_routines = true;
+    watched_vector = current_isr_vector;
     if (stack_expand == 1) handler_stack_bytes += interrupt_frame_bytes;
 }
 
@@ -167,9 +177,12 @@ void write_full_restore(std::int32_t vector) {
 void close_handler_routine_watch() {
     if (!watching_handler_routines) return;
     watching_handler_routines = false;
-    const int deepest = deepest_required_routine();
-    if (deepest >= 0 && stack_expand == 1)
-        handler_stack_bytes += Library_routine_table[static_cast<std::size_t>(deepest)].stack_need;
+    const bool calls_code = watched_vector >= 0 && watched_vector < interrupt_vector_count &&
+                            isr_calls_program_code[static_cast<std::size_t>(watched_vector)] == 1;
+    if (stack_expand == 1 && calls_code)
+        ++handlers_calling_code;
+    else if (stack_expand == 1)
+        handler_stack_bytes += routine_need(deepest_required_routine());
     if (flags_outside_handler.size() > routine_required_flag.size())
         routine_required_flag.resize(flags_outside_handler.size(), 0);
     for (std::size_t block = 0; block < flags_outside_handler.size(); ++block)
@@ -256,7 +269,8 @@ void compile_isr_end() {
 
 void apply_isr_stack_growth() {
     close_handler_routine_watch();
-    const std::uint32_t growth = 2 * isr_push_count + handler_stack_bytes;
+    const std::uint32_t growth = 2 * isr_push_count + handler_stack_bytes +
+                                 handlers_calling_code * routine_need(deepest_required_routine());
     stack_size += growth;
     stack_growth_applied += growth;
 }
@@ -269,6 +283,7 @@ void reset_interrupt_pass_state() {
     open_handler_counted = false;
     open_handler_context_names = 0;
     handler_stack_bytes = 0;
+    handlers_calling_code = 0;
     watching_handler_routines = false;
     flags_outside_handler.clear();
 }
@@ -284,6 +299,7 @@ void reset_interrupt_state() {
     open_handler_counted = false;
     open_handler_context_names = 0;
     handler_stack_bytes = 0;
+    handlers_calling_code = 0;
     watching_handler_routines = false;
     flags_outside_handler.clear();
 }

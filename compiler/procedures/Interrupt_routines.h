@@ -38,7 +38,8 @@ void close_handler_routine_watch();
 
 // At the end of every pass: stack_size becomes the settings' size (grown for the library's
 // routines when none is declared), 2 bytes for every word the pass's framings pushed, and for
-// every handler its interrupt frame and the stack need of the deepest routine its body calls. The
+// every handler its interrupt frame and the stack need of the deepest routine its body calls
+// (of the whole program, for a handler that calls the program's own code). The
 // next pass start takes this growth back off, so each pass ends with the same size, whether or
 // not (and wherever) the program declares one.
 void apply_isr_stack_growth();

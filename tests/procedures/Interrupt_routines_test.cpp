@@ -235,6 +235,10 @@ TEST_F(Interrupt_routines, TheStackGrowsByTheWordsTheHandlersPush) {
         {{"    Dim F As Float", "ISR 8", "    F = F / 3.0", "ENDISR"}, 120 + 36 + 4 + float_div},
         {{"    Dim F As Float", "    F = F / 3.0", "ISR 8", "    F = F / 3.0", "ENDISR"},
          120 + 36 + 4 + float_div},
+        // A handler that calls the program's code may reach any of its routines.
+        {{"    Dim F As Float", "ISR 8", "    Gosub Work", "ENDISR", "Work:", "    F = F / 3.0",
+          "    Return"},
+         120 + 36 + 4 + float_div},
         // A handler closed by a hand-written RETFIE counts its body's routine too.
         {{"    Dim F As Float", "ISR 8, UNHANDLED", "    F = F / 3.0", "    Retfie"},
          120 + 4 + float_div},
