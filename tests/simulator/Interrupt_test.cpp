@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace interrupt_tests {
 
 const char* const devices[] = {"24FJ64GA002", "24HJ128GP502", "33FJ128GP802"};
 
@@ -589,4 +589,4 @@ TEST(SimInterrupt, TheRegistersKeepOnlyTheRequestsEachPartHas) {
     }
 }
 
-} // namespace
+} // namespace interrupt_tests

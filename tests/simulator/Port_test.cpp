@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace port_tests {
 
 constexpr std::uint16_t trisa = 0x02C0, porta = 0x02C2, lata = 0x02C4;
 constexpr std::uint16_t trisb = 0x02C8, portb = 0x02CA, latb = 0x02CC;
@@ -133,4 +133,4 @@ TEST(SimPorts, EachChangeIsRecordedWithTheCycleAfterItsInstruction) {
     }
 }
 
-} // namespace
+} // namespace port_tests

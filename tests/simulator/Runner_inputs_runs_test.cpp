@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace runner_inputs_tests {
 
 using Strings = std::vector<std::string>;
 
@@ -159,7 +159,6 @@ std::vector<unsigned> memory_values(const std::string& out) {
     return values;
 }
 
-} // namespace
 
 TEST(Runner_input_runs, InputCommandsReadWhatTheCommandLineDrives) {
     struct Device_case {
@@ -286,3 +285,5 @@ TEST(Runner_input_runs, TheClockCountsAndKeepsItsRegistersAsTheDs1307Does) {
     EXPECT_EQ(sim::clock_text(rtc.time_at(m.cycles())), "2024-02-29 23:00:30");
     EXPECT_EQ(rtc.registers()[0x3F], 0xBB);
 }
+
+} // namespace runner_inputs_tests

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace touch_adc_tests {
 
 using touch_adc::Violation_kind;
 
@@ -286,4 +286,4 @@ TEST(TouchAdc, DoutFollowsTheFallingEdgeAfterItsDelay) {
     }
 }
 
-} // namespace
+} // namespace touch_adc_tests
