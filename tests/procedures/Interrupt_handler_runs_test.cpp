@@ -30,7 +30,10 @@ namespace handler_runs {
 // the three): IFS0/IEC0 bit 3 T1IF/T1IE, bit 7 T2IF/T2IE, bit 11 U1RXIF/U1RXIE; IPC0<14:12>
 // T1IP, IPC1<14:12> T2IP, IPC2<14:12> U1RXIP. Vectors: 11 T1Interrupt, 15 T2Interrupt,
 // 19 U1RXInterrupt. The handlers nest: UART receive (5) inside timer 1 (4, the reset
-// priority), timer 2 (6) inside both.
+// priority), timer 2 (6) inside both. The program shows two faults of the framing: with a stack
+// sized without the handler's frame and the double routines its body calls, the run stopped at
+// the stack-error trap; with the subroutine's temporaries left out of timer 1's save, the main
+// program's dwords, floats and doubles came out wrong.
 const char* const fast_timer_program = R"(    Declare Xtal = 8
     Dim Quiet As Word
     Dim I As Word
