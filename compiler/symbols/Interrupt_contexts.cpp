@@ -11,6 +11,9 @@ namespace {
 
 // Every system variable and temporary of the program met so far, in any code.
 SortedNameList program_context_names;
+// The procedures called inside handlers and those called outside them, over all passes.
+SortedNameList procedures_called_in_handlers;
+SortedNameList procedures_called_outside_handlers;
 
 void add_to_list(std::int32_t vector, const std::string& name) {
     SortedNameList names;
@@ -59,7 +62,15 @@ void widen_isr_context_for_calls(std::int32_t vector) {
     for (const std::string& name : program_context_names) add_to_list(vector, name);
 }
 
+bool note_procedure_call_place(const std::string& name) {
+    (inside_isr ? procedures_called_in_handlers : procedures_called_outside_handlers).add(name);
+    return procedures_called_in_handlers.contains(name) &&
+           procedures_called_outside_handlers.contains(name);
+}
+
 void reset_isr_contexts() {
+    procedures_called_in_handlers.clear();
+    procedures_called_outside_handlers.clear();
     for (std::string& list : isr_context_lists) list.clear();
     isr_calls_program_code.fill(0);
     program_context_names.clear();

@@ -28,6 +28,10 @@ void note_isr_program_call();
 // A handler that calls the program's code saves every system variable and temporary the
 // program uses: they are added to its list. Nothing for a handler that calls none.
 void widen_isr_context_for_calls(std::int32_t vector);
+// Notes a call of a procedure (by its upper-case name) inside or outside a handler; true once
+// the procedure has been called from both. Its parameters, result and local variables lie in
+// fixed RAM, so a handler's call changes them under an interrupted call of the main program.
+bool note_procedure_call_place(const std::string& name);
 // Empties the lists and the notes, once per compile.
 void reset_isr_contexts();
 // The names of the vector's context list in order; none for a vector outside the table.

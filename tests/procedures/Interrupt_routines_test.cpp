@@ -207,6 +207,29 @@ TEST_F(Interrupt_routines, AHandlerThatCallsTheProgramsCodeSavesTheProgramsTempo
     EXPECT_EQ(saved("    Inc Num"), Lines{});
 }
 
+// A procedure keeps its parameters, result and locals in fixed RAM: one called both inside a
+// handler and outside it is told at the handler's call (line 14); one called on one side only
+// is not.
+TEST_F(Interrupt_routines, AProcedureCalledInsideAndOutsideAHandlerIsTold) {
+    const std::string warning =
+        "is called inside an interrupt handler and outside it: its parameters, result and local "
+        "variables are not saved, so the handler's call can change them under the interrupted "
+        "call";
+    prepare_installed("24FJ64GA002");
+    ASSERT_TRUE(
+        compile({"    Dim Total As Word", "Proc Scaled(Amount As Word, Factor As Byte), Word",
+                 "    Result = Amount * Factor", "EndProc", "Proc Kept(Amount As Word)",
+                 "    Total = Amount", "EndProc", "Proc Own(Amount As Word)",
+                 "    Total = Amount + 1", "EndProc", "    Total = Scaled(Total, 3)", "    Kept(5)",
+                 "ISR 11", "    Total = Scaled(Total, 2)", "    Own(Total)", "ENDISR"}))
+        << report_bytes();
+    const std::string report = report_bytes();
+    EXPECT_NE(report.find("Warning! Line [14]\tIn file"), std::string::npos) << report;
+    EXPECT_NE(report.find("Procedure 'Scaled' " + warning), std::string::npos) << report;
+    EXPECT_EQ(report.find("Procedure 'Kept' "), std::string::npos) << report;
+    EXPECT_EQ(report.find("Procedure 'Own' "), std::string::npos) << report;
+}
+
 // Every pass from 2 on ends with the settings' stack size, 2 bytes for every word the
 // full-save handlers push, and for every handler its interrupt frame (4 bytes) and the need of
 // the deepest library routine its body calls, since it runs on top of the interrupted code's
