@@ -16,6 +16,7 @@
 #include "compiler/scan/Current_line.h"
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Interrupt_contexts.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Source_markers.h"
 #include "compiler/symbols/Variable_counter.h"
@@ -321,6 +322,7 @@ void emit_jump_table(const Jump_table_entry& entry, const Jump_index& index,
     // As GOSUB does, the temporaries held around the statement are kept across the
     // subroutine; the pushes come before the range test, whose miss also lands on the end.
     const bool gosub = entry.form == Jump_table_form::on_gosub;
+    if (gosub) note_isr_program_call();
     const std::vector<std::string> held = gosub ? temporaries_in_use() : std::vector<std::string>{};
     push_temporaries(held);
     if (emit_head(entry, index, count, end_label)) {

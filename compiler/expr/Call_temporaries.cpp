@@ -4,6 +4,7 @@
 #include "compiler/emit/Push_pop.h"
 #include "compiler/expr/Operation_record.h"
 #include "compiler/expr/Parser.h"
+#include "compiler/symbols/Interrupt_contexts.h"
 #include "compiler/symbols/Symbol_table.h"
 #include "compiler/symbols/System_variables.h"
 #include "platform/Char_class.h"
@@ -84,6 +85,8 @@ void pop_temporaries(const std::vector<std::string>& words) {
 }
 
 void call_keeping_temporaries(const std::string& routine) {
+    // The called code's own temporaries are not the handler's: a handler saves them all.
+    note_isr_program_call();
     const std::vector<std::string> held = temporaries_in_use();
     push_temporaries(held);
     emit_call(routine);

@@ -1,6 +1,7 @@
 #include "compiler/procedures/Interrupt_routines.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/core/Output_primitives.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/scan/Current_line.h"
@@ -11,6 +12,7 @@
 #include "compiler/symbols/Symbol_table.h"
 #include "platform/Text_list.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,38 @@ bool open_handler_counted = false;
 std::size_t open_handler_context_names = 0;
 
 constexpr std::uint32_t full_save_fixed_words = 18; // SR, RCOUNT, CORCON, W14 and W0 to W13
+
+// The CPU's own frame of every interrupt: the return address and SR's low byte, two words.
+constexpr std::uint32_t interrupt_frame_bytes = 4;
+
+// A handler runs on top of whatever the interrupted code holds on the stack, the library
+// routine it was in included, so the stack needs room for each handler's frame and for the
+// deepest routine its body calls beside the main program's own need. The routine flags set
+// before the open handler started are kept aside and the body's are gathered afresh, then
+// merged back at its end.
+std::vector<std::uint8_t> flags_outside_handler;
+bool watching_handler_routines = false;
+// This pass's frames and handler bodies' routine needs, in bytes, counted while stack_expand
+// is set.
+std::uint32_t handler_stack_bytes = 0;
+// The vector of the handler being watched, and how many of this pass's handlers call the
+// program's own code: the routines that code calls are not in the body, so each of those
+// handlers is given the need of the deepest routine of the whole program once the walk ends.
+std::int32_t watched_vector = 0;
+std::uint32_t handlers_calling_code = 0;
+
+std::uint32_t routine_need(int block) {
+    return block < 0 ? 0 : Library_routine_table[static_cast<std::size_t>(block)].stack_need;
+}
+
+void start_handler_routine_watch() {
+    close_handler_routine_watch();
+    flags_outside_handler = routine_required_flag;
+    std::fill(routine_required_flag.begin(), routine_required_flag.end(), 0);
+    watching_handler_routines = true;
+    watched_vector = current_isr_vector;
+    if (stack_expand == 1) handler_stack_bytes += interrupt_frame_bytes;
+}
 
 // The registers beside the fixed ones that the full save keeps, in push order: the data-space
 // page and the DSP engine's loop registers as the device has them, and the table page when
@@ -104,6 +138,7 @@ void write_full_save(std::int32_t vector) {
     emit_instruction("Mov.w [W14++],[W15++]");
     const std::vector<std::string> registers = optional_saved_registers();
     for (const std::string& name : registers) emit_instruction("Push " + name);
+    widen_isr_context_for_calls(vector);
     const std::size_t context = isr_context_names(vector).size();
     push_isr_context(vector);
     emit_instruction("Disi #0x01");
@@ -139,6 +174,22 @@ void write_full_restore(std::int32_t vector) {
 
 } // namespace
 
+void close_handler_routine_watch() {
+    if (!watching_handler_routines) return;
+    watching_handler_routines = false;
+    const bool calls_code = watched_vector >= 0 && watched_vector < interrupt_vector_count &&
+                            isr_calls_program_code[static_cast<std::size_t>(watched_vector)] == 1;
+    if (stack_expand == 1 && calls_code)
+        ++handlers_calling_code;
+    else if (stack_expand == 1)
+        handler_stack_bytes += routine_need(deepest_required_routine());
+    if (flags_outside_handler.size() > routine_required_flag.size())
+        routine_required_flag.resize(flags_outside_handler.size(), 0);
+    for (std::size_t block = 0; block < flags_outside_handler.size(); ++block)
+        routine_required_flag[block] |= flags_outside_handler[block];
+    flags_outside_handler.clear();
+}
+
 void push_isr_context(std::int32_t vector) {
     for (const std::string& name : isr_context_names(vector)) emit_instruction("Push " + name);
 }
@@ -169,6 +220,7 @@ void compile_isr_start() {
     isr_mode[vector] = isr_mode_full_save;
     open_handler_counted = false;
     open_handler_context_names = 0;
+    start_handler_routine_watch();
     // Code that runs into the handler from above goes on after it.
     if (jump_over) emit_instruction("Bra _lbli__" + std::to_string(vector));
     const std::string& name = interrupt_vector_names[vector];
@@ -201,6 +253,7 @@ void compile_isr_end() {
         return;
     }
     inside_isr = 0;
+    close_handler_routine_watch();
     const std::int32_t vector = current_isr_vector;
     const std::uint8_t mode = vector >= 0 && vector < interrupt_vector_count
                                   ? isr_mode[static_cast<std::size_t>(vector)]
@@ -215,7 +268,9 @@ void compile_isr_end() {
 }
 
 void apply_isr_stack_growth() {
-    const std::uint32_t growth = 2 * isr_push_count;
+    close_handler_routine_watch();
+    const std::uint32_t growth = 2 * isr_push_count + handler_stack_bytes +
+                                 handlers_calling_code * routine_need(deepest_required_routine());
     stack_size += growth;
     stack_growth_applied += growth;
 }
@@ -227,16 +282,24 @@ void reset_interrupt_pass_state() {
     stack_growth_applied = 0;
     open_handler_counted = false;
     open_handler_context_names = 0;
+    handler_stack_bytes = 0;
+    handlers_calling_code = 0;
+    watching_handler_routines = false;
+    flags_outside_handler.clear();
 }
 
 void reset_interrupt_state() {
     inside_isr = 0;
     current_isr_vector = 0;
     math_error_isr_defined = 0;
-    for (std::string& list : isr_context_lists) list.clear();
+    reset_isr_contexts();
     isr_mode.fill(isr_mode_none);
     isr_push_count = 0;
     stack_growth_applied = 0;
     open_handler_counted = false;
     open_handler_context_names = 0;
+    handler_stack_bytes = 0;
+    handlers_calling_code = 0;
+    watching_handler_routines = false;
+    flags_outside_handler.clear();
 }

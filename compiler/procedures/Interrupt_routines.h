@@ -31,8 +31,15 @@ void pop_isr_context(std::int32_t vector);
 void compile_isr_start();
 void compile_isr_end();
 
+// Ends the gathering of the open handler's library routines (at its end, at a later start after
+// a hand-written RETFIE closed it, and before the stack is fitted to the routines): the
+// program's routine flags are the union again.
+void close_handler_routine_watch();
+
 // At the end of every pass: stack_size becomes the settings' size (grown for the library's
-// routines when none is declared) and 2 bytes for every word the pass's framings pushed. The
+// routines when none is declared), 2 bytes for every word the pass's framings pushed, and for
+// every handler its interrupt frame and the stack need of the deepest routine its body calls
+// (of the whole program, for a handler that calls the program's own code). The
 // next pass start takes this growth back off, so each pass ends with the same size, whether or
 // not (and wherever) the program declares one.
 void apply_isr_stack_growth();

@@ -2,6 +2,7 @@
 
 #include "compiler/core/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
+#include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/scan/Diagnostics.h"
 
 #include <string>
@@ -26,6 +27,8 @@ void warn_of_small_stack(std::string_view routine, std::uint32_t need) {
 } // namespace
 
 void fit_stack_to_library_routines() {
+    // A handler left open, or closed by a hand-written RETFIE, gives its routines back first.
+    close_handler_routine_watch();
     const int deepest = deepest_required_routine();
     const std::uint32_t need =
         deepest < 0 ? 0 : Library_routine_table[static_cast<std::size_t>(deepest)].stack_need;

@@ -22,6 +22,7 @@
 #include "compiler/scan/Diagnostics.h"
 #include "compiler/scan/Keyword_table.h"
 #include "compiler/scan/Scanner.h"
+#include "compiler/symbols/Interrupt_contexts.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Procedure_records.h"
@@ -813,6 +814,15 @@ bool compile_call(std::uint8_t in_expression, std::uint8_t as_operand, const std
         skip_to_closing_bracket();
         return false;
     }
+    // Shown at the call inside the handler, once the passes before have met both kinds.
+    if (note_procedure_call_place(name) && inside_isr == 1)
+        report_warning_pass3(
+            warning_code::text,
+            "Procedure '" +
+                procedure_table[static_cast<std::size_t>(find_procedure(name))].written_name +
+                "' is called inside an interrupt handler and outside it: its "
+                "parameters, result and local variables are not saved, so the "
+                "handler's call can change them under the interrupted call");
     const Procedure_params params = get_procedure_params(name);
     bool stopped = false;
     const bool closed = compile_arguments(in_expression, name, params, stopped);

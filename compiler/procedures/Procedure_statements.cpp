@@ -10,6 +10,7 @@
 #include "compiler/scan/Scanner.h"
 #include "compiler/symbols/Alias_declarations.h"
 #include "compiler/symbols/Array_declarations.h"
+#include "compiler/symbols/Interrupt_contexts.h"
 #include "compiler/symbols/Label_management.h"
 #include "compiler/symbols/Operand_resolution.h"
 #include "compiler/symbols/Parameter_declarations.h"
@@ -191,7 +192,6 @@ void compile_proc_statement() {
     if (!header.has_result) check_statement_end();
 }
 
-
 void compile_gosub() {
     emit_source_marker();
     read_word();
@@ -228,6 +228,7 @@ void compile_call() {
         }
         ++scan_pos;
         // Any routine of the assembler can be called this way: no label is checked.
+        note_isr_program_call();
         emit_call(item);
     } else if (check_label_reporting(1, item, written)) {
         call_keeping_temporaries(get_label_name(item));

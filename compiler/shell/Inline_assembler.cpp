@@ -427,6 +427,7 @@ bool compile_inline_instruction() {
     } else if (word == "RETFIE") {
         // A hand-written RETFIE ends the interrupt routine for the compiler too.
         inside_isr = 0;
+        close_handler_routine_watch();
         emit_source_marker();
         emit_retfie();
     } else if (word == "RESET") {

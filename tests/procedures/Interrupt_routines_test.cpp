@@ -6,6 +6,7 @@
 #include "support/Block_statement_fixture.h"
 
 #include "compiler/core/Compile_state.h"
+#include "compiler/core/Library_routine_table.h"
 #include "compiler/procedures/Declare_settings.h"
 #include "compiler/procedures/Interrupt_routines.h"
 #include "compiler/scan/Current_line.h"
@@ -183,25 +184,90 @@ TEST_F(Interrupt_routines, TheHandlersTemporariesAreSavedAndRestored) {
     EXPECT_EQ(lines, full_frame(8, "int0interrupt", {"psvpag"}, {"pp7", "pp8"}, body));
 }
 
-// Every pass from 2 on ends with the settings' stack size and 2 bytes for every word the
-// full-save handlers push; a shadow or unhandled handler pushes nothing here.
+// A handler that calls the program's own code saves every system variable and temporary the
+// program uses, since the called code's are not in the handler's body; one that calls none
+// saves only its own.
+TEST_F(Interrupt_routines, AHandlerThatCallsTheProgramsCodeSavesTheProgramsTemporaries) {
+    const auto saved = [&](const char* body) {
+        const Lines lines =
+            from(code({"    Dim Num As Word", "    Dim Den As Word",
+                       "    Num = (Num * Den) + (Den * Num)", "ISR 8", body, "ENDISR",
+                       "Work:", "    Den = (Num * Den) + (Den * Num)", "    Return"}),
+                 "bra _lbli__8");
+        Lines names;
+        for (auto line = std::find(lines.begin(), lines.end(), "push psvpag") + 1;
+             line < lines.end() && *line != "disi #0x01"; ++line)
+            names.push_back(*line);
+        return names;
+    };
+    for (const char* call : {"    Gosub Work", "    Call Work", "    On Num Gosub Work, Work"}) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(saved(call), (Lines{"push pp7", "push pp8"}));
+    }
+    EXPECT_EQ(saved("    Inc Num"), Lines{});
+}
+
+// A procedure keeps its parameters, result and locals in fixed RAM: one called both inside a
+// handler and outside it is told at the handler's call (line 14); one called on one side only
+// is not.
+TEST_F(Interrupt_routines, AProcedureCalledInsideAndOutsideAHandlerIsTold) {
+    const std::string warning =
+        "is called inside an interrupt handler and outside it: its parameters, result and local "
+        "variables are not saved, so the handler's call can change them under the interrupted "
+        "call";
+    prepare_installed("24FJ64GA002");
+    ASSERT_TRUE(
+        compile({"    Dim Total As Word", "Proc Scaled(Amount As Word, Factor As Byte), Word",
+                 "    Result = Amount * Factor", "EndProc", "Proc Kept(Amount As Word)",
+                 "    Total = Amount", "EndProc", "Proc Own(Amount As Word)",
+                 "    Total = Amount + 1", "EndProc", "    Total = Scaled(Total, 3)", "    Kept(5)",
+                 "ISR 11", "    Total = Scaled(Total, 2)", "    Own(Total)", "ENDISR"}))
+        << report_bytes();
+    const std::string report = report_bytes();
+    EXPECT_NE(report.find("Warning! Line [14]\tIn file"), std::string::npos) << report;
+    EXPECT_NE(report.find("Procedure 'Scaled' " + warning), std::string::npos) << report;
+    EXPECT_EQ(report.find("Procedure 'Kept' "), std::string::npos) << report;
+    EXPECT_EQ(report.find("Procedure 'Own' "), std::string::npos) << report;
+}
+
+// Every pass from 2 on ends with the settings' stack size, 2 bytes for every word the
+// full-save handlers push, and for every handler its interrupt frame (4 bytes) and the need of
+// the deepest library routine its body calls, since it runs on top of the interrupted code's
+// stack; a shadow or unhandled handler pushes nothing itself.
 TEST_F(Interrupt_routines, TheStackGrowsByTheWordsTheHandlersPush) {
     const Edited_includes without_psvpag("24FJ64GA002", {"PSVPAG"}, {});
+    const std::uint32_t float_div = library_routine_stack_need("___divsf3");
     struct Case {
         Lines program;
         std::uint32_t size;
     };
     const Case cases[] = {
-        {{"ISR 8", "ENDISR"}, 156},
-        {{"    Declare Stack_Size 60", "ISR 8", "ENDISR"}, 156},
-        {{"ISR 8", "ENDISR", "    Declare Stack_Size 60"}, 156},
-        {{"ISR 8", "ENDISR", "    Declare Stack_Size 100"}, 236},
+        {{"ISR 8", "ENDISR"}, 120 + 36 + 4},
+        {{"    Declare Stack_Size 60", "ISR 8", "ENDISR"}, 120 + 36 + 4},
+        {{"ISR 8", "ENDISR", "    Declare Stack_Size 60"}, 120 + 36 + 4},
+        {{"ISR 8", "ENDISR", "    Declare Stack_Size 100"}, 200 + 36 + 4},
         {{"    Declare Stack_Expand Off", "ISR 8", "ENDISR"}, 120},
-        {{"ISR 8, SHADOW", "ENDISR", "ISR 9, UNHANDLED", "ENDISR"}, 120},
+        {{"ISR 8, SHADOW", "ENDISR", "ISR 9, UNHANDLED", "ENDISR"}, 120 + 4 + 4},
         // Two handlers, the second with two temporaries.
         {{"    Dim Num As Word", "ISR 8", "ENDISR", "ISR 9", "    Num = (Num * 2) + (Num * 3)",
           "ENDISR"},
-         120 + 36 + 40},
+         120 + 36 + 40 + 8},
+        // A float division in the main program only: its need fits the default stack.
+        {{"    Dim F As Float", "    F = F / 3.0", "ISR 8", "ENDISR"}, 120 + 36 + 4},
+        // The same division in the handler's body, whether or not the main program has it too.
+        {{"    Dim F As Float", "ISR 8", "    F = F / 3.0", "ENDISR"}, 120 + 36 + 4 + float_div},
+        {{"    Dim F As Float", "    F = F / 3.0", "ISR 8", "    F = F / 3.0", "ENDISR"},
+         120 + 36 + 4 + float_div},
+        // A handler that calls the program's code may reach any of its routines.
+        {{"    Dim F As Float", "ISR 8", "    Gosub Work", "ENDISR", "Work:", "    F = F / 3.0",
+          "    Return"},
+         120 + 36 + 4 + float_div},
+        // A handler closed by a hand-written RETFIE counts its body's routine too.
+        {{"    Dim F As Float", "ISR 8, UNHANDLED", "    F = F / 3.0", "    Retfie"},
+         120 + 4 + float_div},
+        {{"    Dim F As Float", "    Declare Stack_Expand Off", "ISR 8", "    F = F / 3.0",
+          "ENDISR"},
+         120},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.program));
@@ -220,8 +286,8 @@ TEST_F(Interrupt_routines, AMathErrorHandlerReplacesTheLibrarysDefault) {
     EXPECT_EQ(asm_file_count(".global __matherror"), 1);
     EXPECT_EQ(asm_file_count("bclr.w intcon1,#4"), 0);
     EXPECT_EQ(asm_file_count("inc.w hits"), 1);
-    // The library's stack size holds the handler's 19 words (PSVPAG among them).
-    EXPECT_EQ(asm_file_count(".equ _stacksize, 158"), 1);
+    // The library's stack size holds the handler's 19 words (PSVPAG among them) and its frame.
+    EXPECT_EQ(asm_file_count(".equ _stacksize, 162"), 1);
 
     prepare_installed("24FJ64GA002");
     ASSERT_TRUE(compile({"    Dim Hits As Word", "ISR 8", "    Hits = Hits + 1", "ENDISR",
@@ -229,7 +295,7 @@ TEST_F(Interrupt_routines, AMathErrorHandlerReplacesTheLibrarysDefault) {
         << report_bytes();
     EXPECT_EQ(asm_file_count(".global __matherror"), 1);
     EXPECT_EQ(asm_file_count("bclr.w intcon1,#4"), 1);
-    EXPECT_EQ(asm_file_count(".equ _stacksize, 158"), 1);
+    EXPECT_EQ(asm_file_count(".equ _stacksize, 162"), 1);
 }
 
 // The devices name vectors 0 to 125: a vector past them has no entry label to give.
@@ -651,10 +717,11 @@ TEST(Interrupt_routine_runs, HandlersEnteredByTrapsAndByACallRestoreWhatTheyKeep
         }
 
         // The stack holds both full saves' words (19 on every device but the 33F's 22, and
-        // the two temporaries) above its 120 bytes, and the variables lie above its limit.
+        // the two temporaries) and the three handlers' interrupt frames above its 120 bytes,
+        // and the variables lie above its limit.
         const std::uint32_t saved = std::string(device) == "33FJ128GP802" ? 22 : 19;
         const std::uint32_t splim = m.peek_word(0x0020);
-        EXPECT_EQ(splim, 0x800u + 120u + 2u * (saved + saved + 2u) - 2u);
+        EXPECT_EQ(splim, 0x800u + 120u + 2u * (saved + saved + 2u) + 3u * 4u - 2u);
         for (const char* name : {"Hits", "Shadows", "Calls", "Before", "pp7", "Kw0"})
             EXPECT_GT(*m.symbol(name), splim) << name;
     }
