@@ -15,9 +15,9 @@ new=$(realpath "$2")
 pairs=${3:-9}
 cpu=${4:-2}
 cycles=${5:-400000000}
-# Instructions per cycle of compiled_loop.bas's loop: 43 instructions in 50 cycles a pass
+# Instructions per cycle of compiled_loop.bas's loop: 44 instructions in 50 cycles a pass
 # (the count Machine::instructions() over Machine::cycles() gives after a long run).
-ipc=${LOOP_IPC:-0.86}
+ipc=${LOOP_IPC:-0.88}
 lodrel=$(realpath "${LODREL:-$(dirname "$new")/../../../lodrel}")
 work=$(mktemp -d /tmp/zent_sim_pairs.XXXXXX)
 trap 'rm -rf "$work"' EXIT

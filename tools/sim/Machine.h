@@ -399,6 +399,15 @@ class Machine {
                                  bool sticky_z);
     template <Op op> void execute_alu(const Exec& e);
     template <Op op> void execute_unary(const Exec& e);
+    // The results (and flags) of the two- and one-operand operations, for their forms.
+    template <Op op> std::uint16_t alu_result(std::uint16_t x, std::uint16_t y, bool byte);
+    template <Op op> std::uint16_t unary_result(std::uint16_t x, bool byte);
+    // Word forms whose operands are W registers (and a literal): the short ways of
+    // execute_alu and execute_unary. short_handler() picks them for a decoded word.
+    template <Op op> void execute_alu_registers(const Exec& e);
+    template <Op op> void execute_alu_literal(const Exec& e);
+    template <Op op> void execute_unary_registers(const Exec& e);
+    static Handler short_handler(const Decoded& d);
     template <Op op> void execute_shift(const Exec& e);
     template <Op op> void execute_compare(const Exec& e);
     template <Op op> void execute_bits(const Exec& e);

@@ -40,6 +40,8 @@ void Machine::decode_into(std::uint32_t pc, Exec& e) {
     e.handler = handler_for(*d.form);
     if (e.op == Op::mov && !e.byte)
         if (const Handler h = short_mov_handler(d)) e.handler = h;
+    if (e.handler != nullptr)
+        if (const Handler h = short_handler(d)) e.handler = h;
     e.status = e.handler == nullptr ? Status::unsupported : Status::ready;
 }
 
@@ -122,6 +124,11 @@ template <isa::Operation op> void Machine::execute_alu(const Exec& e) {
         y = fetch(e.ops[1], b);
         dest = &e.ops[2];
     }
+    store(*dest, b, alu_result<op>(x, y, b));
+}
+
+template <isa::Operation op>
+std::uint16_t Machine::alu_result(std::uint16_t x, std::uint16_t y, bool b) {
     const std::uint32_t carry = flag(c) ? 1 : 0;
     std::uint16_t r = 0;
     switch (op) {
@@ -150,14 +157,125 @@ template <isa::Operation op> void Machine::execute_alu(const Exec& e) {
         set_flags(n | z, bit_if((r & sign) != 0, n) | bit_if(r == 0, z));
     }
     }
-    store(*dest, b, r);
+    return r;
+}
+
+template <isa::Operation op> void Machine::execute_alu_registers(const Exec& e) {
+    const std::uint16_t x = load16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15)));
+    const std::uint16_t y = e.ops[1].kind == K::literal
+                                ? static_cast<std::uint16_t>(e.ops[1].value)
+                                : load16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)));
+    write16(static_cast<std::uint16_t>(2 * (e.ops[2].reg & 15)), alu_result<op>(x, y, false));
+}
+
+template <isa::Operation op> void Machine::execute_alu_literal(const Exec& e) {
+    const auto address = static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15));
+    write16(address,
+            alu_result<op>(load16(address), static_cast<std::uint16_t>(e.ops[0].value), false));
+}
+
+template <isa::Operation op> void Machine::execute_unary_registers(const Exec& e) {
+    const std::uint16_t x = load16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15)));
+    write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)), unary_result<op>(x, false));
+}
+
+Machine::Handler Machine::short_handler(const Decoded& d) {
+    const isa::Instruction_form& f = *d.form;
+    if (d.byte) return nullptr;
+    const auto w_direct = [&](int i) {
+        return d.operands[static_cast<std::size_t>(i)].kind == K::reg &&
+               !d.operands[static_cast<std::size_t>(i)].wreg;
+    };
+    const Op op = f.operation;
+    const bool alu = op == Op::add || op == Op::addc || op == Op::sub || op == Op::subb ||
+                     op == Op::subr || op == Op::subbr || op == Op::and_ || op == Op::ior ||
+                     op == Op::xor_;
+    if (alu && f.slot_count == 3 && f.slots[0] != S::f && f.slots[0] != S::lit && w_direct(0) &&
+        (w_direct(1) || d.operands[1].kind == K::literal) && w_direct(2)) {
+        switch (op) {
+        case Op::add:
+            return &call_straight<&Machine::execute_alu_registers<Op::add>>;
+        case Op::addc:
+            return &call_straight<&Machine::execute_alu_registers<Op::addc>>;
+        case Op::sub:
+            return &call_straight<&Machine::execute_alu_registers<Op::sub>>;
+        case Op::subb:
+            return &call_straight<&Machine::execute_alu_registers<Op::subb>>;
+        case Op::subr:
+            return &call_straight<&Machine::execute_alu_registers<Op::subr>>;
+        case Op::subbr:
+            return &call_straight<&Machine::execute_alu_registers<Op::subbr>>;
+        case Op::and_:
+            return &call_straight<&Machine::execute_alu_registers<Op::and_>>;
+        case Op::ior:
+            return &call_straight<&Machine::execute_alu_registers<Op::ior>>;
+        default:
+            return &call_straight<&Machine::execute_alu_registers<Op::xor_>>;
+        }
+    }
+    if (alu && f.slot_count == 2 && f.slots[0] == S::lit && d.operands[0].kind == K::literal &&
+        w_direct(1)) {
+        switch (op) {
+        case Op::add:
+            return &call_straight<&Machine::execute_alu_literal<Op::add>>;
+        case Op::addc:
+            return &call_straight<&Machine::execute_alu_literal<Op::addc>>;
+        case Op::sub:
+            return &call_straight<&Machine::execute_alu_literal<Op::sub>>;
+        case Op::subb:
+            return &call_straight<&Machine::execute_alu_literal<Op::subb>>;
+        case Op::subr:
+            return &call_straight<&Machine::execute_alu_literal<Op::subr>>;
+        case Op::subbr:
+            return &call_straight<&Machine::execute_alu_literal<Op::subbr>>;
+        case Op::and_:
+            return &call_straight<&Machine::execute_alu_literal<Op::and_>>;
+        case Op::ior:
+            return &call_straight<&Machine::execute_alu_literal<Op::ior>>;
+        default:
+            return &call_straight<&Machine::execute_alu_literal<Op::xor_>>;
+        }
+    }
+    // Ws,Wd forms of the one-operand instructions (the shifts by a count have three slots).
+    if (f.slot_count == 2 && f.slots[0] != S::f && w_direct(0) && w_direct(1)) {
+        switch (op) {
+        case Op::inc:
+            return &call_straight<&Machine::execute_unary_registers<Op::inc>>;
+        case Op::inc2:
+            return &call_straight<&Machine::execute_unary_registers<Op::inc2>>;
+        case Op::dec:
+            return &call_straight<&Machine::execute_unary_registers<Op::dec>>;
+        case Op::dec2:
+            return &call_straight<&Machine::execute_unary_registers<Op::dec2>>;
+        case Op::neg:
+            return &call_straight<&Machine::execute_unary_registers<Op::neg>>;
+        case Op::com:
+            return &call_straight<&Machine::execute_unary_registers<Op::com>>;
+        case Op::sl:
+            return &call_straight<&Machine::execute_unary_registers<Op::sl>>;
+        case Op::lsr:
+            return &call_straight<&Machine::execute_unary_registers<Op::lsr>>;
+        case Op::asr:
+            return &call_straight<&Machine::execute_unary_registers<Op::asr>>;
+        case Op::rlc:
+            return &call_straight<&Machine::execute_unary_registers<Op::rlc>>;
+        case Op::rrc:
+            return &call_straight<&Machine::execute_unary_registers<Op::rrc>>;
+        case Op::rlnc:
+            return &call_straight<&Machine::execute_unary_registers<Op::rlnc>>;
+        case Op::rrnc:
+            return &call_straight<&Machine::execute_unary_registers<Op::rrnc>>;
+        default:
+            return nullptr;
+        }
+    }
+    return nullptr;
 }
 
 template <isa::Operation op> void Machine::execute_unary(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const bool b = e.byte;
     const std::uint16_t mask = b ? 0xFF : 0xFFFF;
-    const std::uint16_t sign = b ? 0x80 : 0x8000;
     // CLR and SETM only write: f, WREG or Wd.
     if (op == Op::clr || op == Op::setm) {
         const Decoded_operand& dest = f.slots[0] == S::wreg ? wreg_operand : e.ops[0];
@@ -173,6 +291,12 @@ template <isa::Operation op> void Machine::execute_unary(const Exec& e) {
         x = fetch(e.ops[0], b);
         dest = &e.ops[1];
     }
+    store(*dest, b, unary_result<op>(x, b));
+}
+
+template <isa::Operation op> std::uint16_t Machine::unary_result(std::uint16_t x, bool b) {
+    const std::uint16_t mask = b ? 0xFF : 0xFFFF;
+    const std::uint16_t sign = b ? 0x80 : 0x8000;
     const bool carry = flag(c);
     std::uint32_t r = 0;
     bool carry_out = carry;
@@ -215,8 +339,7 @@ template <isa::Operation op> void Machine::execute_unary(const Exec& e) {
         const bool writes_c = op != Op::rlnc && op != Op::rrnc && op != Op::com;
         set_flags(n | z | (writes_c ? c : 0),
                   bit_if((r & sign) != 0, n) | bit_if(r == 0, z) | bit_if(carry_out, c));
-        store(*dest, b, static_cast<std::uint16_t>(r));
-        return;
+        return static_cast<std::uint16_t>(r);
     }
     switch (op) {
     case Op::inc:
@@ -234,7 +357,7 @@ template <isa::Operation op> void Machine::execute_unary(const Exec& e) {
     default: // neg
         r = add_with_flags(0, ~static_cast<std::uint32_t>(x), 1, b, false);
     }
-    store(*dest, b, static_cast<std::uint16_t>(r));
+    return static_cast<std::uint16_t>(r);
 }
 
 // SL, LSR and ASR by a register's count or a literal: word only, N and Z.
