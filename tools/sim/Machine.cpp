@@ -676,19 +676,24 @@ std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t 
     // An interrupt due ends the run as the limit does (refresh_interrupt_due() lowers it).
     plain_limit_ = interrupt_due_ ? 0 : std::min(cycle_limit, board_.next_event());
     std::uint32_t pc = pc_;
+    const Exec* const cache = cache_.data();
+    // No handler reads the count (RESET, which clears it, is not run here): it is kept here
+    // and stored when the loop ends.
+    std::uint64_t instructions = instructions_;
     for (;;) {
         if (cycles_ >= plain_limit_ || pc == until_pc || (pc & 1) != 0 || pc > flash_end)
-            return std::nullopt;
-        const Exec& e = cache_[pc / 2];
+            break;
+        const Exec& e = cache[pc / 2];
         if (e.general) [[unlikely]]
-            return std::nullopt;
+            break;
         const std::uint64_t before = cycles_;
         cycles_ = before + e.cycles;
         const std::uint32_t next = e.handler(*this, e, pc + 2u * e.words);
-        ++instructions_;
+        ++instructions;
         pc_ = next;
         if (raw_word(reg::disicnt) != 0 || pending_traps_ != 0) [[unlikely]] {
             next_pc_ = next;
+            instructions_ = instructions;
             if (auto stop = end_step(pc, e, before)) return stop;
             // A trap taken moves the PC to its handler.
             pc = pc_;
@@ -696,6 +701,8 @@ std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t 
         }
         pc = next;
     }
+    instructions_ = instructions;
+    return std::nullopt;
 }
 
 Stop Machine::run(const Run_limits& limits) {
