@@ -407,6 +407,7 @@ class Machine {
     template <Op op> void execute_alu_registers(const Exec& e);
     template <Op op> void execute_alu_literal(const Exec& e);
     template <Op op> void execute_unary_registers(const Exec& e);
+    template <Op op> void execute_compare_registers(const Exec& e);
     static Handler short_handler(const Decoded& d);
     template <Op op> void execute_shift(const Exec& e);
     template <Op op> void execute_compare(const Exec& e);

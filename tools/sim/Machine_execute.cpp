@@ -179,6 +179,17 @@ template <isa::Operation op> void Machine::execute_unary_registers(const Exec& e
     write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)), unary_result<op>(x, false));
 }
 
+template <isa::Operation op> void Machine::execute_compare_registers(const Exec& e) {
+    const std::uint16_t x = load16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15)));
+    const std::uint16_t y = e.ops[1].kind == K::literal
+                                ? static_cast<std::uint16_t>(e.ops[1].value)
+                                : load16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)));
+    if (op == Op::cpb)
+        add_with_flags(x, ~static_cast<std::uint32_t>(y), flag(c) ? 1 : 0, false, true);
+    else
+        add_with_flags(x, ~static_cast<std::uint32_t>(y), 1, false, false);
+}
+
 Machine::Handler Machine::short_handler(const Decoded& d) {
     const isa::Instruction_form& f = *d.form;
     if (d.byte) return nullptr;
@@ -236,6 +247,10 @@ Machine::Handler Machine::short_handler(const Decoded& d) {
             return &call_straight<&Machine::execute_alu_literal<Op::xor_>>;
         }
     }
+    if ((op == Op::cp || op == Op::cpb) && f.slot_count == 2 && f.slots[0] != S::f &&
+        w_direct(0) && (w_direct(1) || d.operands[1].kind == K::literal))
+        return op == Op::cp ? &call_straight<&Machine::execute_compare_registers<Op::cp>>
+                            : &call_straight<&Machine::execute_compare_registers<Op::cpb>>;
     // Ws,Wd forms of the one-operand instructions (the shifts by a count have three slots).
     if (f.slot_count == 2 && f.slots[0] != S::f && w_direct(0) && w_direct(1)) {
         switch (op) {
