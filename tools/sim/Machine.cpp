@@ -681,8 +681,7 @@ std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t 
     // and stored when the loop ends.
     std::uint64_t instructions = instructions_;
     for (;;) {
-        if (cycles_ >= plain_limit_ || pc == until_pc || (pc & 1) != 0 || pc > flash_end)
-            break;
+        if (cycles_ >= plain_limit_ || pc == until_pc || (pc & 1) != 0 || pc > flash_end) break;
         const Exec& e = cache[pc / 2];
         if (e.general) [[unlikely]]
             break;

@@ -247,8 +247,8 @@ Machine::Handler Machine::short_handler(const Decoded& d) {
             return &call_straight<&Machine::execute_alu_literal<Op::xor_>>;
         }
     }
-    if ((op == Op::cp || op == Op::cpb) && f.slot_count == 2 && f.slots[0] != S::f &&
-        w_direct(0) && (w_direct(1) || d.operands[1].kind == K::literal))
+    if ((op == Op::cp || op == Op::cpb) && f.slot_count == 2 && f.slots[0] != S::f && w_direct(0) &&
+        (w_direct(1) || d.operands[1].kind == K::literal))
         return op == Op::cp ? &call_straight<&Machine::execute_compare_registers<Op::cp>>
                             : &call_straight<&Machine::execute_compare_registers<Op::cpb>>;
     // Ws,Wd forms of the one-operand instructions (the shifts by a count have three slots).
