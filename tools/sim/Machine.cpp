@@ -528,6 +528,7 @@ void Machine::refresh_interrupt_due() {
     const int level = interrupt_level_;
     // DISI holds priorities 1..6 while DISICNT counts; its end refreshes this.
     interrupt_due_ = level != 0 && level > cpu_ipl() && (level == 7 || raw_word(reg::disicnt) == 0);
+    if (interrupt_due_) plain_limit_ = 0;
 }
 
 void Machine::take_interrupt() {
@@ -672,23 +673,35 @@ std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t 
     if (repeat_armed_) return std::nullopt;
     const std::uint32_t flash_end = device_->flash_end;
     // The board lowers the limit when an instruction schedules an earlier event.
-    plain_limit_ = std::min(cycle_limit, board_.next_event());
+    // An interrupt due ends the run as the limit does (refresh_interrupt_due() lowers it).
+    plain_limit_ = interrupt_due_ ? 0 : std::min(cycle_limit, board_.next_event());
+    std::uint32_t pc = pc_;
+    const Exec* const cache = cache_.data();
+    // No handler reads the count (RESET, which clears it, is not run here): it is kept here
+    // and stored when the loop ends.
+    std::uint64_t instructions = instructions_;
     for (;;) {
-        const std::uint32_t pc = pc_;
-        if (cycles_ >= plain_limit_ || interrupt_due_ || pc == until_pc || (pc & 1) != 0 ||
-            pc > flash_end)
-            return std::nullopt;
-        const Exec& e = cache_[pc / 2];
-        if (e.general) return std::nullopt;
+        if (cycles_ >= plain_limit_ || pc == until_pc || (pc & 1) != 0 || pc > flash_end) break;
+        const Exec& e = cache[pc / 2];
+        if (e.general) [[unlikely]]
+            break;
         const std::uint64_t before = cycles_;
-        next_pc_ = pc + 2u * e.words;
         cycles_ = before + e.cycles;
-        execute(e);
-        ++instructions_;
-        pc_ = next_pc_;
-        if (raw_word(reg::disicnt) != 0 || pending_traps_ != 0)
+        const std::uint32_t next = e.handler(*this, e, pc + 2u * e.words);
+        ++instructions;
+        pc_ = next;
+        if (raw_word(reg::disicnt) != 0 || pending_traps_ != 0) [[unlikely]] {
+            next_pc_ = next;
+            instructions_ = instructions;
             if (auto stop = end_step(pc, e, before)) return stop;
+            // A trap taken moves the PC to its handler.
+            pc = pc_;
+            continue;
+        }
+        pc = next;
     }
+    instructions_ = instructions;
+    return std::nullopt;
 }
 
 Stop Machine::run(const Run_limits& limits) {

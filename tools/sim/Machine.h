@@ -249,10 +249,22 @@ class Machine {
     using Op = isa::Operation;
     enum class Status : std::uint8_t { undecoded, unknown, unsupported, ready };
     struct Exec;
-    // A plain function, which costs less to call than a member function pointer.
-    using Handler = void (*)(Machine&, const Exec&);
-    template <void (Machine::*semantics)(const Exec&)> static void call(Machine& m, const Exec& e) {
+    // A plain function, which costs less to call than a member function pointer. It is given
+    // the address after the instruction and returns the next instruction's, so that the run
+    // loop keeps the PC in a register for the instructions that do not change the flow.
+    using Handler = std::uint32_t (*)(Machine&, const Exec&, std::uint32_t next);
+    // For semantics that may change the flow (they read and write next_pc_ and read pc_).
+    template <void (Machine::*semantics)(const Exec&)>
+    static std::uint32_t call(Machine& m, const Exec& e, std::uint32_t next) {
+        m.next_pc_ = next;
         (m.*semantics)(e);
+        return m.next_pc_;
+    }
+    // For semantics that never touch next_pc_ or pc_.
+    template <void (Machine::*semantics)(const Exec&)>
+    static std::uint32_t call_straight(Machine& m, const Exec& e, std::uint32_t next) {
+        (m.*semantics)(e);
+        return next;
     }
     // One decoded program word, ready to run.
     struct Exec {
@@ -295,7 +307,7 @@ class Machine {
     std::optional<Stop> run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc);
     // The semantics of a row's operation; nullptr for what is not simulated (the DSP engine).
     static Handler handler_for(const isa::Instruction_form& form);
-    void execute(const Exec& e) { e.handler(*this, e); }
+    void execute(const Exec& e) { next_pc_ = e.handler(*this, e, next_pc_); }
 
     // Data memory as the program sees it: traps, peripherals, the PSV window. The W registers
     // and RAM, which have no behaviour, are reached first; the rest through the *_special
@@ -387,6 +399,16 @@ class Machine {
                                  bool sticky_z);
     template <Op op> void execute_alu(const Exec& e);
     template <Op op> void execute_unary(const Exec& e);
+    // The results (and flags) of the two- and one-operand operations, for their forms.
+    template <Op op> std::uint16_t alu_result(std::uint16_t x, std::uint16_t y, bool byte);
+    template <Op op> std::uint16_t unary_result(std::uint16_t x, bool byte);
+    // Word forms whose operands are W registers (and a literal): the short ways of
+    // execute_alu and execute_unary. short_handler() picks them for a decoded word.
+    template <Op op> void execute_alu_registers(const Exec& e);
+    template <Op op> void execute_alu_literal(const Exec& e);
+    template <Op op> void execute_unary_registers(const Exec& e);
+    template <Op op> void execute_compare_registers(const Exec& e);
+    static Handler short_handler(const Decoded& d);
     template <Op op> void execute_shift(const Exec& e);
     template <Op op> void execute_compare(const Exec& e);
     template <Op op> void execute_bits(const Exec& e);

@@ -40,6 +40,8 @@ void Machine::decode_into(std::uint32_t pc, Exec& e) {
     e.handler = handler_for(*d.form);
     if (e.op == Op::mov && !e.byte)
         if (const Handler h = short_mov_handler(d)) e.handler = h;
+    if (e.handler != nullptr)
+        if (const Handler h = short_handler(d)) e.handler = h;
     e.status = e.handler == nullptr ? Status::unsupported : Status::ready;
 }
 
@@ -122,6 +124,11 @@ template <isa::Operation op> void Machine::execute_alu(const Exec& e) {
         y = fetch(e.ops[1], b);
         dest = &e.ops[2];
     }
+    store(*dest, b, alu_result<op>(x, y, b));
+}
+
+template <isa::Operation op>
+std::uint16_t Machine::alu_result(std::uint16_t x, std::uint16_t y, bool b) {
     const std::uint32_t carry = flag(c) ? 1 : 0;
     std::uint16_t r = 0;
     switch (op) {
@@ -150,14 +157,140 @@ template <isa::Operation op> void Machine::execute_alu(const Exec& e) {
         set_flags(n | z, bit_if((r & sign) != 0, n) | bit_if(r == 0, z));
     }
     }
-    store(*dest, b, r);
+    return r;
+}
+
+template <isa::Operation op> void Machine::execute_alu_registers(const Exec& e) {
+    const std::uint16_t x = load16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15)));
+    const std::uint16_t y = e.ops[1].kind == K::literal
+                                ? static_cast<std::uint16_t>(e.ops[1].value)
+                                : load16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)));
+    write16(static_cast<std::uint16_t>(2 * (e.ops[2].reg & 15)), alu_result<op>(x, y, false));
+}
+
+template <isa::Operation op> void Machine::execute_alu_literal(const Exec& e) {
+    const auto address = static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15));
+    write16(address,
+            alu_result<op>(load16(address), static_cast<std::uint16_t>(e.ops[0].value), false));
+}
+
+template <isa::Operation op> void Machine::execute_unary_registers(const Exec& e) {
+    const std::uint16_t x = load16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15)));
+    write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)), unary_result<op>(x, false));
+}
+
+template <isa::Operation op> void Machine::execute_compare_registers(const Exec& e) {
+    const std::uint16_t x = load16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15)));
+    const std::uint16_t y = e.ops[1].kind == K::literal
+                                ? static_cast<std::uint16_t>(e.ops[1].value)
+                                : load16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)));
+    if (op == Op::cpb)
+        add_with_flags(x, ~static_cast<std::uint32_t>(y), flag(c) ? 1 : 0, false, true);
+    else
+        add_with_flags(x, ~static_cast<std::uint32_t>(y), 1, false, false);
+}
+
+Machine::Handler Machine::short_handler(const Decoded& d) {
+    const isa::Instruction_form& f = *d.form;
+    if (d.byte) return nullptr;
+    const auto w_direct = [&](int i) {
+        return d.operands[static_cast<std::size_t>(i)].kind == K::reg &&
+               !d.operands[static_cast<std::size_t>(i)].wreg;
+    };
+    const Op op = f.operation;
+    const bool alu = op == Op::add || op == Op::addc || op == Op::sub || op == Op::subb ||
+                     op == Op::subr || op == Op::subbr || op == Op::and_ || op == Op::ior ||
+                     op == Op::xor_;
+    if (alu && f.slot_count == 3 && f.slots[0] != S::f && f.slots[0] != S::lit && w_direct(0) &&
+        (w_direct(1) || d.operands[1].kind == K::literal) && w_direct(2)) {
+        switch (op) {
+        case Op::add:
+            return &call_straight<&Machine::execute_alu_registers<Op::add>>;
+        case Op::addc:
+            return &call_straight<&Machine::execute_alu_registers<Op::addc>>;
+        case Op::sub:
+            return &call_straight<&Machine::execute_alu_registers<Op::sub>>;
+        case Op::subb:
+            return &call_straight<&Machine::execute_alu_registers<Op::subb>>;
+        case Op::subr:
+            return &call_straight<&Machine::execute_alu_registers<Op::subr>>;
+        case Op::subbr:
+            return &call_straight<&Machine::execute_alu_registers<Op::subbr>>;
+        case Op::and_:
+            return &call_straight<&Machine::execute_alu_registers<Op::and_>>;
+        case Op::ior:
+            return &call_straight<&Machine::execute_alu_registers<Op::ior>>;
+        default:
+            return &call_straight<&Machine::execute_alu_registers<Op::xor_>>;
+        }
+    }
+    if (alu && f.slot_count == 2 && f.slots[0] == S::lit && d.operands[0].kind == K::literal &&
+        w_direct(1)) {
+        switch (op) {
+        case Op::add:
+            return &call_straight<&Machine::execute_alu_literal<Op::add>>;
+        case Op::addc:
+            return &call_straight<&Machine::execute_alu_literal<Op::addc>>;
+        case Op::sub:
+            return &call_straight<&Machine::execute_alu_literal<Op::sub>>;
+        case Op::subb:
+            return &call_straight<&Machine::execute_alu_literal<Op::subb>>;
+        case Op::subr:
+            return &call_straight<&Machine::execute_alu_literal<Op::subr>>;
+        case Op::subbr:
+            return &call_straight<&Machine::execute_alu_literal<Op::subbr>>;
+        case Op::and_:
+            return &call_straight<&Machine::execute_alu_literal<Op::and_>>;
+        case Op::ior:
+            return &call_straight<&Machine::execute_alu_literal<Op::ior>>;
+        default:
+            return &call_straight<&Machine::execute_alu_literal<Op::xor_>>;
+        }
+    }
+    if ((op == Op::cp || op == Op::cpb) && f.slot_count == 2 && f.slots[0] != S::f && w_direct(0) &&
+        (w_direct(1) || d.operands[1].kind == K::literal))
+        return op == Op::cp ? &call_straight<&Machine::execute_compare_registers<Op::cp>>
+                            : &call_straight<&Machine::execute_compare_registers<Op::cpb>>;
+    // Ws,Wd forms of the one-operand instructions (the shifts by a count have three slots).
+    if (f.slot_count == 2 && f.slots[0] != S::f && w_direct(0) && w_direct(1)) {
+        switch (op) {
+        case Op::inc:
+            return &call_straight<&Machine::execute_unary_registers<Op::inc>>;
+        case Op::inc2:
+            return &call_straight<&Machine::execute_unary_registers<Op::inc2>>;
+        case Op::dec:
+            return &call_straight<&Machine::execute_unary_registers<Op::dec>>;
+        case Op::dec2:
+            return &call_straight<&Machine::execute_unary_registers<Op::dec2>>;
+        case Op::neg:
+            return &call_straight<&Machine::execute_unary_registers<Op::neg>>;
+        case Op::com:
+            return &call_straight<&Machine::execute_unary_registers<Op::com>>;
+        case Op::sl:
+            return &call_straight<&Machine::execute_unary_registers<Op::sl>>;
+        case Op::lsr:
+            return &call_straight<&Machine::execute_unary_registers<Op::lsr>>;
+        case Op::asr:
+            return &call_straight<&Machine::execute_unary_registers<Op::asr>>;
+        case Op::rlc:
+            return &call_straight<&Machine::execute_unary_registers<Op::rlc>>;
+        case Op::rrc:
+            return &call_straight<&Machine::execute_unary_registers<Op::rrc>>;
+        case Op::rlnc:
+            return &call_straight<&Machine::execute_unary_registers<Op::rlnc>>;
+        case Op::rrnc:
+            return &call_straight<&Machine::execute_unary_registers<Op::rrnc>>;
+        default:
+            return nullptr;
+        }
+    }
+    return nullptr;
 }
 
 template <isa::Operation op> void Machine::execute_unary(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const bool b = e.byte;
     const std::uint16_t mask = b ? 0xFF : 0xFFFF;
-    const std::uint16_t sign = b ? 0x80 : 0x8000;
     // CLR and SETM only write: f, WREG or Wd.
     if (op == Op::clr || op == Op::setm) {
         const Decoded_operand& dest = f.slots[0] == S::wreg ? wreg_operand : e.ops[0];
@@ -173,6 +306,12 @@ template <isa::Operation op> void Machine::execute_unary(const Exec& e) {
         x = fetch(e.ops[0], b);
         dest = &e.ops[1];
     }
+    store(*dest, b, unary_result<op>(x, b));
+}
+
+template <isa::Operation op> std::uint16_t Machine::unary_result(std::uint16_t x, bool b) {
+    const std::uint16_t mask = b ? 0xFF : 0xFFFF;
+    const std::uint16_t sign = b ? 0x80 : 0x8000;
     const bool carry = flag(c);
     std::uint32_t r = 0;
     bool carry_out = carry;
@@ -215,8 +354,7 @@ template <isa::Operation op> void Machine::execute_unary(const Exec& e) {
         const bool writes_c = op != Op::rlnc && op != Op::rrnc && op != Op::com;
         set_flags(n | z | (writes_c ? c : 0),
                   bit_if((r & sign) != 0, n) | bit_if(r == 0, z) | bit_if(carry_out, c));
-        store(*dest, b, static_cast<std::uint16_t>(r));
-        return;
+        return static_cast<std::uint16_t>(r);
     }
     switch (op) {
     case Op::inc:
@@ -234,7 +372,7 @@ template <isa::Operation op> void Machine::execute_unary(const Exec& e) {
     default: // neg
         r = add_with_flags(0, ~static_cast<std::uint32_t>(x), 1, b, false);
     }
-    store(*dest, b, static_cast<std::uint16_t>(r));
+    return static_cast<std::uint16_t>(r);
 }
 
 // SL, LSR and ASR by a register's count or a literal: word only, N and Z.
@@ -467,12 +605,12 @@ Machine::Handler Machine::short_mov_handler(const Decoded& d) {
     if (f.slot_count != 2) return nullptr;
     const S from = f.slots[0];
     const S to = f.slots[1];
-    if (from == S::lit && to == S::wn) return &call<&Machine::execute_mov_literal>;
-    if (from == S::f && to == S::wn) return &call<&Machine::execute_mov_from_file>;
-    if (from == S::wn && to == S::f) return &call<&Machine::execute_mov_to_file>;
+    if (from == S::lit && to == S::wn) return &call_straight<&Machine::execute_mov_literal>;
+    if (from == S::f && to == S::wn) return &call_straight<&Machine::execute_mov_from_file>;
+    if (from == S::wn && to == S::f) return &call_straight<&Machine::execute_mov_to_file>;
     if (from == S::ea && to == S::ea && d.operands[0].kind == K::reg &&
         d.operands[1].kind == K::reg)
-        return &call<&Machine::execute_mov_registers>;
+        return &call_straight<&Machine::execute_mov_registers>;
     return nullptr;
 }
 
@@ -751,63 +889,63 @@ template <isa::Operation op> void Machine::execute_misc(const Exec& e) {
 Machine::Handler Machine::handler_for(const isa::Instruction_form& form) {
     switch (form.operation) {
     case Op::add:
-        return &call<&Machine::execute_alu<Op::add>>;
+        return &call_straight<&Machine::execute_alu<Op::add>>;
     case Op::addc:
-        return &call<&Machine::execute_alu<Op::addc>>;
+        return &call_straight<&Machine::execute_alu<Op::addc>>;
     case Op::sub:
-        return &call<&Machine::execute_alu<Op::sub>>;
+        return &call_straight<&Machine::execute_alu<Op::sub>>;
     case Op::subb:
-        return &call<&Machine::execute_alu<Op::subb>>;
+        return &call_straight<&Machine::execute_alu<Op::subb>>;
     case Op::subr:
-        return &call<&Machine::execute_alu<Op::subr>>;
+        return &call_straight<&Machine::execute_alu<Op::subr>>;
     case Op::subbr:
-        return &call<&Machine::execute_alu<Op::subbr>>;
+        return &call_straight<&Machine::execute_alu<Op::subbr>>;
     case Op::and_:
-        return &call<&Machine::execute_alu<Op::and_>>;
+        return &call_straight<&Machine::execute_alu<Op::and_>>;
     case Op::xor_:
-        return &call<&Machine::execute_alu<Op::xor_>>;
+        return &call_straight<&Machine::execute_alu<Op::xor_>>;
     case Op::ior:
-        return &call<&Machine::execute_alu<Op::ior>>;
+        return &call_straight<&Machine::execute_alu<Op::ior>>;
     // Wb,Wns,Wnd and Wb,#lit4,Wnd shift by many bits; the other forms by one.
     case Op::sl:
-        return form.slot_count == 3 ? &call<&Machine::execute_shift<Op::sl>>
-                                    : &call<&Machine::execute_unary<Op::sl>>;
+        return form.slot_count == 3 ? &call_straight<&Machine::execute_shift<Op::sl>>
+                                    : &call_straight<&Machine::execute_unary<Op::sl>>;
     case Op::lsr:
-        return form.slot_count == 3 ? &call<&Machine::execute_shift<Op::lsr>>
-                                    : &call<&Machine::execute_unary<Op::lsr>>;
+        return form.slot_count == 3 ? &call_straight<&Machine::execute_shift<Op::lsr>>
+                                    : &call_straight<&Machine::execute_unary<Op::lsr>>;
     case Op::asr:
-        return form.slot_count == 3 ? &call<&Machine::execute_shift<Op::asr>>
-                                    : &call<&Machine::execute_unary<Op::asr>>;
+        return form.slot_count == 3 ? &call_straight<&Machine::execute_shift<Op::asr>>
+                                    : &call_straight<&Machine::execute_unary<Op::asr>>;
     case Op::rlnc:
-        return &call<&Machine::execute_unary<Op::rlnc>>;
+        return &call_straight<&Machine::execute_unary<Op::rlnc>>;
     case Op::rrnc:
-        return &call<&Machine::execute_unary<Op::rrnc>>;
+        return &call_straight<&Machine::execute_unary<Op::rrnc>>;
     case Op::rlc:
-        return &call<&Machine::execute_unary<Op::rlc>>;
+        return &call_straight<&Machine::execute_unary<Op::rlc>>;
     case Op::rrc:
-        return &call<&Machine::execute_unary<Op::rrc>>;
+        return &call_straight<&Machine::execute_unary<Op::rrc>>;
     case Op::inc:
-        return &call<&Machine::execute_unary<Op::inc>>;
+        return &call_straight<&Machine::execute_unary<Op::inc>>;
     case Op::inc2:
-        return &call<&Machine::execute_unary<Op::inc2>>;
+        return &call_straight<&Machine::execute_unary<Op::inc2>>;
     case Op::dec:
-        return &call<&Machine::execute_unary<Op::dec>>;
+        return &call_straight<&Machine::execute_unary<Op::dec>>;
     case Op::dec2:
-        return &call<&Machine::execute_unary<Op::dec2>>;
+        return &call_straight<&Machine::execute_unary<Op::dec2>>;
     case Op::neg:
-        return &call<&Machine::execute_unary<Op::neg>>;
+        return &call_straight<&Machine::execute_unary<Op::neg>>;
     case Op::com:
-        return &call<&Machine::execute_unary<Op::com>>;
+        return &call_straight<&Machine::execute_unary<Op::com>>;
     case Op::clr:
-        return &call<&Machine::execute_unary<Op::clr>>;
+        return &call_straight<&Machine::execute_unary<Op::clr>>;
     case Op::setm:
-        return &call<&Machine::execute_unary<Op::setm>>;
+        return &call_straight<&Machine::execute_unary<Op::setm>>;
     case Op::cp0:
-        return &call<&Machine::execute_compare<Op::cp0>>;
+        return &call_straight<&Machine::execute_compare<Op::cp0>>;
     case Op::cp:
-        return &call<&Machine::execute_compare<Op::cp>>;
+        return &call_straight<&Machine::execute_compare<Op::cp>>;
     case Op::cpb:
-        return &call<&Machine::execute_compare<Op::cpb>>;
+        return &call_straight<&Machine::execute_compare<Op::cpb>>;
     case Op::cpseq:
         return &call<&Machine::execute_compare<Op::cpseq>>;
     case Op::cpsne:
@@ -817,93 +955,93 @@ Machine::Handler Machine::handler_for(const isa::Instruction_form& form) {
     case Op::cpslt:
         return &call<&Machine::execute_compare<Op::cpslt>>;
     case Op::bset:
-        return &call<&Machine::execute_bits<Op::bset>>;
+        return &call_straight<&Machine::execute_bits<Op::bset>>;
     case Op::bclr:
-        return &call<&Machine::execute_bits<Op::bclr>>;
+        return &call_straight<&Machine::execute_bits<Op::bclr>>;
     case Op::btg:
-        return &call<&Machine::execute_bits<Op::btg>>;
+        return &call_straight<&Machine::execute_bits<Op::btg>>;
     case Op::btst:
-        return &call<&Machine::execute_bits<Op::btst>>;
+        return &call_straight<&Machine::execute_bits<Op::btst>>;
     case Op::btst_c:
-        return &call<&Machine::execute_bits<Op::btst_c>>;
+        return &call_straight<&Machine::execute_bits<Op::btst_c>>;
     case Op::btst_z:
-        return &call<&Machine::execute_bits<Op::btst_z>>;
+        return &call_straight<&Machine::execute_bits<Op::btst_z>>;
     case Op::btsts:
-        return &call<&Machine::execute_bits<Op::btsts>>;
+        return &call_straight<&Machine::execute_bits<Op::btsts>>;
     case Op::btsts_c:
-        return &call<&Machine::execute_bits<Op::btsts_c>>;
+        return &call_straight<&Machine::execute_bits<Op::btsts_c>>;
     case Op::btsts_z:
-        return &call<&Machine::execute_bits<Op::btsts_z>>;
+        return &call_straight<&Machine::execute_bits<Op::btsts_z>>;
     case Op::bsw_c:
-        return &call<&Machine::execute_bits<Op::bsw_c>>;
+        return &call_straight<&Machine::execute_bits<Op::bsw_c>>;
     case Op::bsw_z:
-        return &call<&Machine::execute_bits<Op::bsw_z>>;
+        return &call_straight<&Machine::execute_bits<Op::bsw_z>>;
     case Op::btss:
         return &call<&Machine::execute_bits<Op::btss>>;
     case Op::btsc:
         return &call<&Machine::execute_bits<Op::btsc>>;
     case Op::mov:
-        return &call<&Machine::execute_move<Op::mov>>;
+        return &call_straight<&Machine::execute_move<Op::mov>>;
     case Op::mov_d:
-        return &call<&Machine::execute_move<Op::mov_d>>;
+        return &call_straight<&Machine::execute_move<Op::mov_d>>;
     case Op::exch:
-        return &call<&Machine::execute_move<Op::exch>>;
+        return &call_straight<&Machine::execute_move<Op::exch>>;
     case Op::swap:
-        return &call<&Machine::execute_move<Op::swap>>;
+        return &call_straight<&Machine::execute_move<Op::swap>>;
     case Op::daw:
-        return &call<&Machine::execute_move<Op::daw>>;
+        return &call_straight<&Machine::execute_move<Op::daw>>;
     case Op::se:
-        return &call<&Machine::execute_move<Op::se>>;
+        return &call_straight<&Machine::execute_move<Op::se>>;
     case Op::ze:
-        return &call<&Machine::execute_move<Op::ze>>;
+        return &call_straight<&Machine::execute_move<Op::ze>>;
     case Op::tblrdl:
-        return &call<&Machine::execute_move<Op::tblrdl>>;
+        return &call_straight<&Machine::execute_move<Op::tblrdl>>;
     case Op::tblrdh:
-        return &call<&Machine::execute_move<Op::tblrdh>>;
+        return &call_straight<&Machine::execute_move<Op::tblrdh>>;
     case Op::tblwtl:
-        return &call<&Machine::execute_move<Op::tblwtl>>;
+        return &call_straight<&Machine::execute_move<Op::tblwtl>>;
     case Op::tblwth:
-        return &call<&Machine::execute_move<Op::tblwth>>;
+        return &call_straight<&Machine::execute_move<Op::tblwth>>;
     case Op::push:
-        return &call<&Machine::execute_stack<Op::push>>;
+        return &call_straight<&Machine::execute_stack<Op::push>>;
     case Op::pop:
-        return &call<&Machine::execute_stack<Op::pop>>;
+        return &call_straight<&Machine::execute_stack<Op::pop>>;
     case Op::push_d:
-        return &call<&Machine::execute_stack<Op::push_d>>;
+        return &call_straight<&Machine::execute_stack<Op::push_d>>;
     case Op::pop_d:
-        return &call<&Machine::execute_stack<Op::pop_d>>;
+        return &call_straight<&Machine::execute_stack<Op::pop_d>>;
     case Op::push_s:
-        return &call<&Machine::execute_stack<Op::push_s>>;
+        return &call_straight<&Machine::execute_stack<Op::push_s>>;
     case Op::pop_s:
-        return &call<&Machine::execute_stack<Op::pop_s>>;
+        return &call_straight<&Machine::execute_stack<Op::pop_s>>;
     case Op::lnk:
-        return &call<&Machine::execute_stack<Op::lnk>>;
+        return &call_straight<&Machine::execute_stack<Op::lnk>>;
     case Op::ulnk:
-        return &call<&Machine::execute_stack<Op::ulnk>>;
+        return &call_straight<&Machine::execute_stack<Op::ulnk>>;
     case Op::mul:
-        return &call<&Machine::execute_multiply_divide<Op::mul>>;
+        return &call_straight<&Machine::execute_multiply_divide<Op::mul>>;
     case Op::mul_uu:
-        return &call<&Machine::execute_multiply_divide<Op::mul_uu>>;
+        return &call_straight<&Machine::execute_multiply_divide<Op::mul_uu>>;
     case Op::mul_us:
-        return &call<&Machine::execute_multiply_divide<Op::mul_us>>;
+        return &call_straight<&Machine::execute_multiply_divide<Op::mul_us>>;
     case Op::mul_su:
-        return &call<&Machine::execute_multiply_divide<Op::mul_su>>;
+        return &call_straight<&Machine::execute_multiply_divide<Op::mul_su>>;
     case Op::mul_ss:
-        return &call<&Machine::execute_multiply_divide<Op::mul_ss>>;
+        return &call_straight<&Machine::execute_multiply_divide<Op::mul_ss>>;
     case Op::div_sw:
-        return &call<&Machine::execute_multiply_divide<Op::div_sw>>;
+        return &call_straight<&Machine::execute_multiply_divide<Op::div_sw>>;
     case Op::div_sd:
-        return &call<&Machine::execute_multiply_divide<Op::div_sd>>;
+        return &call_straight<&Machine::execute_multiply_divide<Op::div_sd>>;
     case Op::div_uw:
-        return &call<&Machine::execute_multiply_divide<Op::div_uw>>;
+        return &call_straight<&Machine::execute_multiply_divide<Op::div_uw>>;
     case Op::div_ud:
-        return &call<&Machine::execute_multiply_divide<Op::div_ud>>;
+        return &call_straight<&Machine::execute_multiply_divide<Op::div_ud>>;
     case Op::ff1l:
-        return &call<&Machine::execute_multiply_divide<Op::ff1l>>;
+        return &call_straight<&Machine::execute_multiply_divide<Op::ff1l>>;
     case Op::ff1r:
-        return &call<&Machine::execute_multiply_divide<Op::ff1r>>;
+        return &call_straight<&Machine::execute_multiply_divide<Op::ff1r>>;
     case Op::fbcl:
-        return &call<&Machine::execute_multiply_divide<Op::fbcl>>;
+        return &call_straight<&Machine::execute_multiply_divide<Op::fbcl>>;
     // The dsPIC33F's accumulator branches test status bits like any other.
     case Op::bra:
         return &call<&Machine::execute_flow<Op::bra>>;
@@ -922,15 +1060,15 @@ Machine::Handler Machine::handler_for(const isa::Instruction_form& form) {
     case Op::repeat:
         return &call<&Machine::execute_flow<Op::repeat>>;
     case Op::nop:
-        return &call<&Machine::execute_misc<Op::nop>>;
+        return &call_straight<&Machine::execute_misc<Op::nop>>;
     case Op::clrwdt:
-        return &call<&Machine::execute_misc<Op::clrwdt>>;
+        return &call_straight<&Machine::execute_misc<Op::clrwdt>>;
     case Op::reset:
         return &call<&Machine::execute_misc<Op::reset>>;
     case Op::pwrsav:
-        return &call<&Machine::execute_misc<Op::pwrsav>>;
+        return &call_straight<&Machine::execute_misc<Op::pwrsav>>;
     case Op::disi:
-        return &call<&Machine::execute_misc<Op::disi>>;
+        return &call_straight<&Machine::execute_misc<Op::disi>>;
     case Op::add_acc:
     case Op::sub_acc:
     case Op::neg_acc:
