@@ -31,7 +31,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 cpu_seconds() { # cpu_seconds <pic24sim>: user + system seconds of one run
     /usr/bin/time -f "%U %S" -o "$work/time" taskset -c "$cpu" "$1" --max-cycles "$cycles" \
         "$work/loop.cof" > "$work/out" 2>&1 || true
-    grep -q "cycle limit" "$work/out" || { echo "$0: $1 did not run to the cycle limit" >&2; exit 1; }
+    grep -q "cycle.limit" "$work/out" || { echo "$0: $1 did not run to the cycle limit" >&2; exit 1; }
     tail -n 1 "$work/time" | awk '{ printf "%.3f\n", $1 + $2 }'
 }
 
