@@ -132,6 +132,16 @@ void by_width(int width, const Prefixed_move (&members)[4], const std::string& s
     members[width_column(width)](src, w0, source_signed, pointee_signed);
 }
 
+// An integer source into W0 at the pointee's width, plain, negated or complemented, by its
+// value's sign.
+void integer_by_width(char sign, int width, const Source& s, const Signed_move (&plain)[4],
+                      const Prefixed_move (&negate)[4], const Prefixed_move (&complement)[4]) {
+    if (sign == '\0')
+        by_width(width, plain, s.text, s.is_signed);
+    else
+        by_width(width, sign == '-' ? negate : complement, s.text, s.is_signed);
+}
+
 // A float or double source into W0 at the pointee's width, plain or negated; a complement of
 // a real is refused.
 bool real_by_width(char sign, int width, const Source& s, const Move (&plain)[4],
@@ -237,10 +247,7 @@ bool form_operand(const Source& s, char sign, int width) {
                                          negate_byte_to_dword, negate_byte_to_quad};
         const Prefixed_move complement[4] = {complement_byte_to_byte, complement_byte_to_word,
                                              complement_byte_to_dword, complement_byte_to_quad};
-        if (sign == '\0')
-            by_width(width, plain, s.text, s.is_signed);
-        else
-            by_width(width, sign == '-' ? negate : complement, s.text, s.is_signed);
+        integer_by_width(sign, width, s, plain, negate, complement);
         return true;
     }
     case type_word: {
@@ -250,10 +257,7 @@ bool form_operand(const Source& s, char sign, int width) {
                                          negate_word_to_dword, negate_word_to_quad};
         const Prefixed_move complement[4] = {complement_byte_to_byte, complement_word_to_word,
                                              complement_word_to_dword, complement_word_to_quad};
-        if (sign == '\0')
-            by_width(width, plain, s.text, s.is_signed);
-        else
-            by_width(width, sign == '-' ? negate : complement, s.text, s.is_signed);
+        integer_by_width(sign, width, s, plain, negate, complement);
         return true;
     }
     case type_dword: {
@@ -268,10 +272,7 @@ bool form_operand(const Source& s, char sign, int width) {
                                          negate_dword_to_dword, negate_dword_to_quad};
         const Prefixed_move complement[4] = {complement_byte_to_byte, complement_word_to_word,
                                              complement_dword_to_dword, complement_dword_to_dword};
-        if (sign == '\0')
-            by_width(width, plain, s.text, s.is_signed);
-        else
-            by_width(width, sign == '-' ? negate : complement, s.text, s.is_signed);
+        integer_by_width(sign, width, s, plain, negate, complement);
         return true;
     }
     case type_float: {
