@@ -315,14 +315,14 @@ void Machine::add_breakpoint(std::uint32_t address) {
     if (address / 2 < breakpoints_.size()) {
         breakpoints_[address / 2] = 1;
         cache_[address / 2].breakpoint = true;
-        cache_[address / 2].general = true;
+        cache_[address / 2].fast = Fast::leave;
     }
 }
 
 void Machine::invalidate_cache() {
     for (const std::uint32_t index : decoded_) {
         cache_[index].status = Status::undecoded;
-        cache_[index].general = true;
+        cache_[index].fast = Fast::leave;
     }
     decoded_.clear();
 }
@@ -417,6 +417,8 @@ void Machine::write16_special(std::uint16_t address, std::uint16_t value) {
     poke_word(address, value);
     if (address == reg::sr || address == reg::corcon || address == reg::disicnt)
         refresh_interrupt_due();
+    // A count of DISI's is counted down by run()'s general course.
+    if (address == reg::disicnt) plain_limit_ = 0;
 }
 
 void Machine::write8_special(std::uint16_t address, std::uint8_t value) {
@@ -454,6 +456,7 @@ void Machine::write8_special(std::uint16_t address, std::uint8_t value) {
     if (const std::uint16_t even = address & 0xFFFE;
         even == reg::sr || even == reg::corcon || even == reg::disicnt)
         refresh_interrupt_due();
+    if ((address & 0xFFFE) == reg::disicnt) plain_limit_ = 0;
 }
 
 void Machine::push16(std::uint16_t value) {
@@ -579,8 +582,10 @@ void Machine::decode_at(std::uint32_t pc, Exec& e) {
     decode_into(pc, e);
     e.end_loop = end_loop_at(pc);
     e.breakpoint = breakpoints_[pc / 2] != 0;
-    e.general = e.status != Status::ready || e.division || e.op == Op::repeat ||
-                e.op == Op::reset || e.end_loop || e.breakpoint;
+    // REPEAT keeps its form: run_plain() runs it and what it repeats.
+    if (e.status != Status::ready || e.division || e.op == Op::reset || e.op == Op::disi ||
+        e.end_loop || e.breakpoint || pc + 2u * e.words > device_->flash_end)
+        e.fast = Fast::leave;
 }
 
 void Machine::execute_repeated(std::uint32_t pc, const Exec& e) {
@@ -662,46 +667,6 @@ std::optional<Stop> Machine::step() {
         return std::nullopt;
     }
     return step_at(pc, exec_at(pc));
-}
-
-// step_at's course for instructions that are neither repeated, nor a division, REPEAT or RESET,
-// while run()'s checks would let each run: the cycle count below cycle_limit, pc a program
-// word's and not until_pc, no breakpoint or end loop there. Returns at the first instruction
-// that needs more (pc_ is then its address), or with the stop a trap gave.
-std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc) {
-    // Only REPEAT arms a repetition, and it is not run here.
-    if (repeat_armed_) return std::nullopt;
-    const std::uint32_t flash_end = device_->flash_end;
-    // The board lowers the limit when an instruction schedules an earlier event.
-    // An interrupt due ends the run as the limit does (refresh_interrupt_due() lowers it).
-    plain_limit_ = interrupt_due_ ? 0 : std::min(cycle_limit, board_.next_event());
-    std::uint32_t pc = pc_;
-    const Exec* const cache = cache_.data();
-    // No handler reads the count (RESET, which clears it, is not run here): it is kept here
-    // and stored when the loop ends.
-    std::uint64_t instructions = instructions_;
-    for (;;) {
-        if (cycles_ >= plain_limit_ || pc == until_pc || (pc & 1) != 0 || pc > flash_end) break;
-        const Exec& e = cache[pc / 2];
-        if (e.general) [[unlikely]]
-            break;
-        const std::uint64_t before = cycles_;
-        cycles_ = before + e.cycles;
-        const std::uint32_t next = e.handler(*this, e, pc + 2u * e.words);
-        ++instructions;
-        pc_ = next;
-        if (raw_word(reg::disicnt) != 0 || pending_traps_ != 0) [[unlikely]] {
-            next_pc_ = next;
-            instructions_ = instructions;
-            if (auto stop = end_step(pc, e, before)) return stop;
-            // A trap taken moves the PC to its handler.
-            pc = pc_;
-            continue;
-        }
-        pc = next;
-    }
-    instructions_ = instructions;
-    return std::nullopt;
 }
 
 Stop Machine::run(const Run_limits& limits) {

@@ -13,6 +13,7 @@
 #include "tools/common/Instruction_decoder.h"
 #include "tools/common/Object_file.h"
 #include "tools/sim/Board.h"
+#include "tools/sim/Machine_forms.h"
 #include "tools/sim/Output_compare.h"
 #include "tools/sim/Peripheral.h"
 #include "tools/sim/Sim_device.h"
@@ -213,7 +214,7 @@ class Machine {
   private:
     friend class Board;
     // The word at an address as data memory holds it, whoever owns the address.
-    std::uint16_t raw_word(std::uint16_t address) const {
+    [[gnu::always_inline]] std::uint16_t raw_word(std::uint16_t address) const {
         if (address == 0xFFFF) return static_cast<std::uint16_t>(data_[0xFFFF] | data_[0] << 8);
         return load16(address);
     }
@@ -228,7 +229,7 @@ class Machine {
     void install_modules();
     // The word at address and address + 1 (below 0xFFFF), as one access of the host: a word
     // written so and read back so is forwarded, not put together from two bytes.
-    std::uint16_t load16(std::uint16_t address) const {
+    [[gnu::always_inline]] std::uint16_t load16(std::uint16_t address) const {
         if constexpr (std::endian::native == std::endian::little) {
             std::uint16_t v;
             std::memcpy(&v, &data_[address], 2);
@@ -236,7 +237,7 @@ class Machine {
         }
         return static_cast<std::uint16_t>(data_[address] | data_[address + 1u] << 8);
     }
-    void store16(std::uint16_t address, std::uint16_t value) {
+    [[gnu::always_inline]] void store16(std::uint16_t address, std::uint16_t value) {
         if constexpr (std::endian::native == std::endian::little) {
             std::memcpy(&data_[address], &value, 2);
             return;
@@ -247,6 +248,16 @@ class Machine {
 
     // What an instruction does comes from its table row.
     using Op = isa::Operation;
+    // The form a decoded word runs by (Machine_forms.h); leave for a word the run loop does not
+    // run itself (not decoded yet, unknown, or one for run()'s general course).
+#define ZENT_SIM_FORM_NAME(name, member) name,
+    enum class Fast : std::uint8_t {
+        leave,
+        ZENT_SIM_HOT_STRAIGHT_FORMS(ZENT_SIM_FORM_NAME) ZENT_SIM_HOT_FLOW_FORMS(ZENT_SIM_FORM_NAME)
+            ZENT_SIM_STRAIGHT_FORMS(ZENT_SIM_FORM_NAME) ZENT_SIM_FLOW_FORMS(ZENT_SIM_FORM_NAME)
+                ZENT_SIM_REPEAT_FORM(ZENT_SIM_FORM_NAME)
+    };
+#undef ZENT_SIM_FORM_NAME
     enum class Status : std::uint8_t { undecoded, unknown, unsupported, ready };
     struct Exec;
     // A plain function, which costs less to call than a member function pointer. It is given
@@ -275,9 +286,9 @@ class Machine {
         bool division = false;
         bool end_loop = false;   // a branch to itself, or back over nothing but NOP/CLRWDT
         bool breakpoint = false; // copied from breakpoints_ when decoded
-        // Not for run_plain(): not ready, a division, REPEAT, RESET, an end loop or a
-        // breakpoint.
-        bool general = true;
+        // The form run_plain() runs the word by: leave when it is not ready, a division, RESET,
+        // DISI, an end loop, a breakpoint, or its next word lies past the flash.
+        Fast fast = Fast::leave;
         std::uint8_t words = 1;
         std::uint8_t cycles = 1;
         std::uint8_t cycles_taken = 0;
@@ -305,35 +316,37 @@ class Machine {
     // in RCOUNT with RA set and next_pc_ at pc.
     void execute_repeated(std::uint32_t pc, const Exec& e);
     std::optional<Stop> run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc);
-    // The semantics of a row's operation; nullptr for what is not simulated (the DSP engine).
-    static Handler handler_for(const isa::Instruction_form& form);
+    // The form of a row's operation; leave for what is not simulated (the DSP engine).
+    static Fast form_for(const isa::Instruction_form& form);
+    // The handler that runs a form's semantics outside run_plain().
+    static Handler handler_of(Fast form);
     void execute(const Exec& e) { next_pc_ = e.handler(*this, e, next_pc_); }
 
     // Data memory as the program sees it: traps, peripherals, the PSV window. The W registers
     // and RAM, which have no behaviour, are reached first; the rest through the *_special
     // functions.
-    bool plain_ram(std::uint16_t address) const { return address >= 0x0800 && address <= ram_end_; }
-    std::uint16_t read16(std::uint16_t address) {
+    [[gnu::always_inline]] bool plain_ram(std::uint16_t address) const { return address >= 0x0800 && address <= ram_end_; }
+    [[gnu::always_inline]] std::uint16_t read16(std::uint16_t address) {
         if ((address & 1) == 0 && (address < 0x20 || plain_ram(address))) return load16(address);
         return read16_special(address);
     }
-    std::uint8_t read8(std::uint16_t address) {
+    [[gnu::always_inline]] std::uint8_t read8(std::uint16_t address) {
         if (address < 0x20 || plain_ram(address)) return data_[address];
         return read8_special(address);
     }
     std::uint16_t read16_special(std::uint16_t address);
     std::uint8_t read8_special(std::uint16_t address);
-    std::uint16_t read(std::uint16_t address, bool byte) {
+    [[gnu::always_inline]] std::uint16_t read(std::uint16_t address, bool byte) {
         return byte ? read8(address) : read16(address);
     }
-    void write16(std::uint16_t address, std::uint16_t value) {
+    [[gnu::always_inline]] void write16(std::uint16_t address, std::uint16_t value) {
         if (pending_traps_ == 0 && (address & 1) == 0 && (address < 0x1E || plain_ram(address))) {
             store16(address, value);
             return;
         }
         write16_special(address, value);
     }
-    void write8(std::uint16_t address, std::uint8_t value) {
+    [[gnu::always_inline]] void write8(std::uint16_t address, std::uint8_t value) {
         if (pending_traps_ == 0 && (address < 0x1E || plain_ram(address))) {
             data_[address] = value;
             return;
@@ -342,7 +355,7 @@ class Machine {
     }
     void write16_special(std::uint16_t address, std::uint16_t value);
     void write8_special(std::uint16_t address, std::uint8_t value);
-    void write(std::uint16_t address, std::uint16_t value, bool byte) {
+    [[gnu::always_inline]] void write(std::uint16_t address, std::uint16_t value, bool byte) {
         if (byte)
             write8(address, static_cast<std::uint8_t>(value));
         else
@@ -360,7 +373,7 @@ class Machine {
     std::uint16_t psv_read(std::uint16_t address);
     // The data address of a register or memory operand, with its pre/post modification;
     // step is 1, 2 or 4 (MOV.D). store says whether it is written (the stack limit check).
-    std::uint16_t locate(const Decoded_operand& op, int step, bool store) {
+    [[gnu::always_inline]] std::uint16_t locate(const Decoded_operand& op, int step, bool store) {
         // A register field is 4 bits; saying so lets the W register reach its fast path.
         if (op.kind == isa::Operand_kind::reg)
             return op.wreg ? 0 : static_cast<std::uint16_t>(2 * (op.reg & 15));
@@ -375,8 +388,10 @@ class Machine {
     std::uint32_t pop_return(std::uint16_t* high_word = nullptr);
     std::uint32_t table_word(std::uint32_t address) const;
 
+    // A trap raised ends run_plain() after the instruction, which then takes it.
     void raise(Trap trap) {
         pending_traps_ |= static_cast<std::uint8_t>(1u << static_cast<int>(trap));
+        plain_limit_ = 0;
     }
     std::optional<Stop> take_trap(std::uint32_t fault_pc);
     // Pushes the frame of a trap or an interrupt (PC, SR<7:0>, IPL3) and goes to handler at the
@@ -390,7 +405,7 @@ class Machine {
     bool end_loop_at(std::uint32_t pc) const;
     bool wait_in_end_loop(std::uint32_t pc, const Exec& e, std::uint64_t cycle_limit);
 
-    void set_flags(std::uint16_t mask, std::uint16_t values) {
+    [[gnu::always_inline]] void set_flags(std::uint16_t mask, std::uint16_t values) {
         poke_word(reg::sr, static_cast<std::uint16_t>((sr() & ~mask) | (values & mask)));
     }
 
@@ -403,12 +418,12 @@ class Machine {
     template <Op op> std::uint16_t alu_result(std::uint16_t x, std::uint16_t y, bool byte);
     template <Op op> std::uint16_t unary_result(std::uint16_t x, bool byte);
     // Word forms whose operands are W registers (and a literal): the short ways of
-    // execute_alu and execute_unary. short_handler() picks them for a decoded word.
+    // execute_alu and execute_unary. short_form() picks them for a decoded word.
     template <Op op> void execute_alu_registers(const Exec& e);
     template <Op op> void execute_alu_literal(const Exec& e);
     template <Op op> void execute_unary_registers(const Exec& e);
     template <Op op> void execute_compare_registers(const Exec& e);
-    static Handler short_handler(const Decoded& d);
+    static Fast short_form(const Decoded& d);
     template <Op op> void execute_shift(const Exec& e);
     template <Op op> void execute_compare(const Exec& e);
     template <Op op> void execute_bits(const Exec& e);
@@ -419,7 +434,7 @@ class Machine {
     void execute_mov_from_file(const Exec& e);
     void execute_mov_to_file(const Exec& e);
     void execute_mov_registers(const Exec& e);
-    static Handler short_mov_handler(const Decoded& d);
+    static Fast short_mov_form(const Decoded& d);
     template <Op op> void execute_stack(const Exec& e);
     template <Op op> void execute_multiply_divide(const Exec& e);
     template <Op op> void execute_flow(const Exec& e);
@@ -427,11 +442,11 @@ class Machine {
     bool condition_holds(isa::Condition c) const;
     void skip_next(const Exec& e);
     // An operand's value: a literal's own, else what its register or memory holds.
-    std::uint16_t fetch(const Decoded_operand& op, bool byte) {
+    [[gnu::always_inline]] std::uint16_t fetch(const Decoded_operand& op, bool byte) {
         if (op.kind == isa::Operand_kind::literal) return static_cast<std::uint16_t>(op.value);
         return read(locate(op, byte ? 1 : 2, false), byte);
     }
-    void store(const Decoded_operand& op, bool byte, std::uint16_t value) {
+    [[gnu::always_inline]] void store(const Decoded_operand& op, bool byte, std::uint16_t value) {
         write(locate(op, byte ? 1 : 2, true), value, byte);
     }
 
@@ -470,6 +485,9 @@ class Machine {
     std::vector<Port_event> port_events_;
     // run_plain()'s end: the cycle limit or the board's next event, whichever comes first.
     std::uint64_t plain_limit_ = 0;
+    // run_plain()'s instruction: its address and the cycle count before it.
+    std::uint32_t step_pc_ = 0;
+    std::uint64_t step_before_ = 0;
     Board board_{*this};
     // The modules, and for each SFR word (address / 2) the module that owns it (index + 1).
     std::vector<std::unique_ptr<Peripheral>> modules_;

@@ -6,6 +6,9 @@
 
 namespace sim {
 
+// The semantics the run loop puts in itself (run_plain()).
+#define ZENT_SIM_HOT [[gnu::always_inline]] inline
+
 namespace {
 
 using K = isa::Operand_kind;
@@ -37,12 +40,14 @@ void Machine::decode_into(std::uint32_t pc, Exec& e) {
     e.ops = d.operands;
     e.op = d.form->operation;
     e.division = is_division(e.op);
-    e.handler = handler_for(*d.form);
+    Fast form = form_for(*d.form);
     if (e.op == Op::mov && !e.byte)
-        if (const Handler h = short_mov_handler(d)) e.handler = h;
-    if (e.handler != nullptr)
-        if (const Handler h = short_handler(d)) e.handler = h;
-    e.status = e.handler == nullptr ? Status::unsupported : Status::ready;
+        if (const Fast f = short_mov_form(d); f != Fast::leave) form = f;
+    if (form != Fast::leave)
+        if (const Fast f = short_form(d); f != Fast::leave) form = f;
+    e.fast = form;
+    e.handler = handler_of(form);
+    e.status = form == Fast::leave ? Status::unsupported : Status::ready;
 }
 
 std::uint16_t Machine::locate_memory(const Decoded_operand& op, int step, bool store) {
@@ -88,7 +93,7 @@ std::uint16_t Machine::locate_memory(const Decoded_operand& op, int step, bool s
     return address;
 }
 
-std::uint16_t Machine::add_with_flags(std::uint32_t x, std::uint32_t y, std::uint32_t carry,
+ZENT_SIM_HOT std::uint16_t Machine::add_with_flags(std::uint32_t x, std::uint32_t y, std::uint32_t carry,
                                       bool byte, bool sticky_z) {
     const std::uint32_t mask = byte ? 0xFF : 0xFFFF;
     const std::uint32_t sign = byte ? 0x80 : 0x8000;
@@ -128,7 +133,7 @@ template <isa::Operation op> void Machine::execute_alu(const Exec& e) {
 }
 
 template <isa::Operation op>
-std::uint16_t Machine::alu_result(std::uint16_t x, std::uint16_t y, bool b) {
+ZENT_SIM_HOT std::uint16_t Machine::alu_result(std::uint16_t x, std::uint16_t y, bool b) {
     const std::uint32_t carry = flag(c) ? 1 : 0;
     std::uint16_t r = 0;
     switch (op) {
@@ -160,7 +165,7 @@ std::uint16_t Machine::alu_result(std::uint16_t x, std::uint16_t y, bool b) {
     return r;
 }
 
-template <isa::Operation op> void Machine::execute_alu_registers(const Exec& e) {
+template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_alu_registers(const Exec& e) {
     const std::uint16_t x = load16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15)));
     const std::uint16_t y = e.ops[1].kind == K::literal
                                 ? static_cast<std::uint16_t>(e.ops[1].value)
@@ -168,18 +173,18 @@ template <isa::Operation op> void Machine::execute_alu_registers(const Exec& e) 
     write16(static_cast<std::uint16_t>(2 * (e.ops[2].reg & 15)), alu_result<op>(x, y, false));
 }
 
-template <isa::Operation op> void Machine::execute_alu_literal(const Exec& e) {
+template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_alu_literal(const Exec& e) {
     const auto address = static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15));
     write16(address,
             alu_result<op>(load16(address), static_cast<std::uint16_t>(e.ops[0].value), false));
 }
 
-template <isa::Operation op> void Machine::execute_unary_registers(const Exec& e) {
+template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_unary_registers(const Exec& e) {
     const std::uint16_t x = load16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15)));
     write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)), unary_result<op>(x, false));
 }
 
-template <isa::Operation op> void Machine::execute_compare_registers(const Exec& e) {
+template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_compare_registers(const Exec& e) {
     const std::uint16_t x = load16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15)));
     const std::uint16_t y = e.ops[1].kind == K::literal
                                 ? static_cast<std::uint16_t>(e.ops[1].value)
@@ -190,9 +195,9 @@ template <isa::Operation op> void Machine::execute_compare_registers(const Exec&
         add_with_flags(x, ~static_cast<std::uint32_t>(y), 1, false, false);
 }
 
-Machine::Handler Machine::short_handler(const Decoded& d) {
+Machine::Fast Machine::short_form(const Decoded& d) {
     const isa::Instruction_form& f = *d.form;
-    if (d.byte) return nullptr;
+    if (d.byte) return Fast::leave;
     const auto w_direct = [&](int i) {
         return d.operands[static_cast<std::size_t>(i)].kind == K::reg &&
                !d.operands[static_cast<std::size_t>(i)].wreg;
@@ -205,86 +210,86 @@ Machine::Handler Machine::short_handler(const Decoded& d) {
         (w_direct(1) || d.operands[1].kind == K::literal) && w_direct(2)) {
         switch (op) {
         case Op::add:
-            return &call_straight<&Machine::execute_alu_registers<Op::add>>;
+            return Fast::alu_registers_add;
         case Op::addc:
-            return &call_straight<&Machine::execute_alu_registers<Op::addc>>;
+            return Fast::alu_registers_addc;
         case Op::sub:
-            return &call_straight<&Machine::execute_alu_registers<Op::sub>>;
+            return Fast::alu_registers_sub;
         case Op::subb:
-            return &call_straight<&Machine::execute_alu_registers<Op::subb>>;
+            return Fast::alu_registers_subb;
         case Op::subr:
-            return &call_straight<&Machine::execute_alu_registers<Op::subr>>;
+            return Fast::alu_registers_subr;
         case Op::subbr:
-            return &call_straight<&Machine::execute_alu_registers<Op::subbr>>;
+            return Fast::alu_registers_subbr;
         case Op::and_:
-            return &call_straight<&Machine::execute_alu_registers<Op::and_>>;
+            return Fast::alu_registers_and_;
         case Op::ior:
-            return &call_straight<&Machine::execute_alu_registers<Op::ior>>;
+            return Fast::alu_registers_ior;
         default:
-            return &call_straight<&Machine::execute_alu_registers<Op::xor_>>;
+            return Fast::alu_registers_xor_;
         }
     }
     if (alu && f.slot_count == 2 && f.slots[0] == S::lit && d.operands[0].kind == K::literal &&
         w_direct(1)) {
         switch (op) {
         case Op::add:
-            return &call_straight<&Machine::execute_alu_literal<Op::add>>;
+            return Fast::alu_literal_add;
         case Op::addc:
-            return &call_straight<&Machine::execute_alu_literal<Op::addc>>;
+            return Fast::alu_literal_addc;
         case Op::sub:
-            return &call_straight<&Machine::execute_alu_literal<Op::sub>>;
+            return Fast::alu_literal_sub;
         case Op::subb:
-            return &call_straight<&Machine::execute_alu_literal<Op::subb>>;
+            return Fast::alu_literal_subb;
         case Op::subr:
-            return &call_straight<&Machine::execute_alu_literal<Op::subr>>;
+            return Fast::alu_literal_subr;
         case Op::subbr:
-            return &call_straight<&Machine::execute_alu_literal<Op::subbr>>;
+            return Fast::alu_literal_subbr;
         case Op::and_:
-            return &call_straight<&Machine::execute_alu_literal<Op::and_>>;
+            return Fast::alu_literal_and_;
         case Op::ior:
-            return &call_straight<&Machine::execute_alu_literal<Op::ior>>;
+            return Fast::alu_literal_ior;
         default:
-            return &call_straight<&Machine::execute_alu_literal<Op::xor_>>;
+            return Fast::alu_literal_xor_;
         }
     }
     if ((op == Op::cp || op == Op::cpb) && f.slot_count == 2 && f.slots[0] != S::f && w_direct(0) &&
         (w_direct(1) || d.operands[1].kind == K::literal))
-        return op == Op::cp ? &call_straight<&Machine::execute_compare_registers<Op::cp>>
-                            : &call_straight<&Machine::execute_compare_registers<Op::cpb>>;
+        return op == Op::cp ? Fast::compare_registers_cp
+                            : Fast::compare_registers_cpb;
     // Ws,Wd forms of the one-operand instructions (the shifts by a count have three slots).
     if (f.slot_count == 2 && f.slots[0] != S::f && w_direct(0) && w_direct(1)) {
         switch (op) {
         case Op::inc:
-            return &call_straight<&Machine::execute_unary_registers<Op::inc>>;
+            return Fast::unary_registers_inc;
         case Op::inc2:
-            return &call_straight<&Machine::execute_unary_registers<Op::inc2>>;
+            return Fast::unary_registers_inc2;
         case Op::dec:
-            return &call_straight<&Machine::execute_unary_registers<Op::dec>>;
+            return Fast::unary_registers_dec;
         case Op::dec2:
-            return &call_straight<&Machine::execute_unary_registers<Op::dec2>>;
+            return Fast::unary_registers_dec2;
         case Op::neg:
-            return &call_straight<&Machine::execute_unary_registers<Op::neg>>;
+            return Fast::unary_registers_neg;
         case Op::com:
-            return &call_straight<&Machine::execute_unary_registers<Op::com>>;
+            return Fast::unary_registers_com;
         case Op::sl:
-            return &call_straight<&Machine::execute_unary_registers<Op::sl>>;
+            return Fast::unary_registers_sl;
         case Op::lsr:
-            return &call_straight<&Machine::execute_unary_registers<Op::lsr>>;
+            return Fast::unary_registers_lsr;
         case Op::asr:
-            return &call_straight<&Machine::execute_unary_registers<Op::asr>>;
+            return Fast::unary_registers_asr;
         case Op::rlc:
-            return &call_straight<&Machine::execute_unary_registers<Op::rlc>>;
+            return Fast::unary_registers_rlc;
         case Op::rrc:
-            return &call_straight<&Machine::execute_unary_registers<Op::rrc>>;
+            return Fast::unary_registers_rrc;
         case Op::rlnc:
-            return &call_straight<&Machine::execute_unary_registers<Op::rlnc>>;
+            return Fast::unary_registers_rlnc;
         case Op::rrnc:
-            return &call_straight<&Machine::execute_unary_registers<Op::rrnc>>;
+            return Fast::unary_registers_rrnc;
         default:
-            return nullptr;
+            return Fast::leave;
         }
     }
-    return nullptr;
+    return Fast::leave;
 }
 
 template <isa::Operation op> void Machine::execute_unary(const Exec& e) {
@@ -309,7 +314,7 @@ template <isa::Operation op> void Machine::execute_unary(const Exec& e) {
     store(*dest, b, unary_result<op>(x, b));
 }
 
-template <isa::Operation op> std::uint16_t Machine::unary_result(std::uint16_t x, bool b) {
+template <isa::Operation op> ZENT_SIM_HOT std::uint16_t Machine::unary_result(std::uint16_t x, bool b) {
     const std::uint16_t mask = b ? 0xFF : 0xFFFF;
     const std::uint16_t sign = b ? 0x80 : 0x8000;
     const bool carry = flag(c);
@@ -600,36 +605,36 @@ template <isa::Operation op> void Machine::execute_move(const Exec& e) {
     }
 }
 
-Machine::Handler Machine::short_mov_handler(const Decoded& d) {
+Machine::Fast Machine::short_mov_form(const Decoded& d) {
     const isa::Instruction_form& f = *d.form;
-    if (f.slot_count != 2) return nullptr;
+    if (f.slot_count != 2) return Fast::leave;
     const S from = f.slots[0];
     const S to = f.slots[1];
-    if (from == S::lit && to == S::wn) return &call_straight<&Machine::execute_mov_literal>;
-    if (from == S::f && to == S::wn) return &call_straight<&Machine::execute_mov_from_file>;
-    if (from == S::wn && to == S::f) return &call_straight<&Machine::execute_mov_to_file>;
+    if (from == S::lit && to == S::wn) return Fast::mov_literal;
+    if (from == S::f && to == S::wn) return Fast::mov_from_file;
+    if (from == S::wn && to == S::f) return Fast::mov_to_file;
     if (from == S::ea && to == S::ea && d.operands[0].kind == K::reg &&
         d.operands[1].kind == K::reg)
-        return &call_straight<&Machine::execute_mov_registers>;
-    return nullptr;
+        return Fast::mov_registers;
+    return Fast::leave;
 }
 
-void Machine::execute_mov_literal(const Exec& e) {
+ZENT_SIM_HOT void Machine::execute_mov_literal(const Exec& e) {
     write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)),
             static_cast<std::uint16_t>(e.ops[0].value));
 }
 
-void Machine::execute_mov_from_file(const Exec& e) {
+ZENT_SIM_HOT void Machine::execute_mov_from_file(const Exec& e) {
     write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)),
             read16(static_cast<std::uint16_t>(e.ops[0].value)));
 }
 
-void Machine::execute_mov_to_file(const Exec& e) {
+ZENT_SIM_HOT void Machine::execute_mov_to_file(const Exec& e) {
     write16(static_cast<std::uint16_t>(e.ops[1].value),
             read16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15))));
 }
 
-void Machine::execute_mov_registers(const Exec& e) {
+ZENT_SIM_HOT void Machine::execute_mov_registers(const Exec& e) {
     write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)),
             read16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15))));
 }
@@ -755,7 +760,7 @@ template <isa::Operation op> void Machine::execute_multiply_divide(const Exec& e
     set_flags(n | z | ov, bit_if(is_signed && r < 0, n) | bit_if(r == 0, z) | bit_if(overflow, ov));
 }
 
-bool Machine::condition_holds(isa::Condition cond) const {
+ZENT_SIM_HOT bool Machine::condition_holds(isa::Condition cond) const {
     const std::uint16_t s = sr();
     const bool C = (s & c) != 0, Z = (s & z) != 0, OV = (s & ov) != 0, N = (s & n) != 0;
     using isa::Condition;
@@ -807,7 +812,7 @@ void Machine::skip_next(const Exec& e) {
     next_pc_ += 2u * static_cast<std::uint32_t>(words);
 }
 
-template <isa::Operation op> void Machine::execute_flow(const Exec& e) {
+template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_flow(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const std::uint32_t pc = pc_;
     auto relative = [&](int reg) {
@@ -886,189 +891,189 @@ template <isa::Operation op> void Machine::execute_misc(const Exec& e) {
     }
 }
 
-Machine::Handler Machine::handler_for(const isa::Instruction_form& form) {
+Machine::Fast Machine::form_for(const isa::Instruction_form& form) {
     switch (form.operation) {
     case Op::add:
-        return &call_straight<&Machine::execute_alu<Op::add>>;
+        return Fast::alu_add;
     case Op::addc:
-        return &call_straight<&Machine::execute_alu<Op::addc>>;
+        return Fast::alu_addc;
     case Op::sub:
-        return &call_straight<&Machine::execute_alu<Op::sub>>;
+        return Fast::alu_sub;
     case Op::subb:
-        return &call_straight<&Machine::execute_alu<Op::subb>>;
+        return Fast::alu_subb;
     case Op::subr:
-        return &call_straight<&Machine::execute_alu<Op::subr>>;
+        return Fast::alu_subr;
     case Op::subbr:
-        return &call_straight<&Machine::execute_alu<Op::subbr>>;
+        return Fast::alu_subbr;
     case Op::and_:
-        return &call_straight<&Machine::execute_alu<Op::and_>>;
+        return Fast::alu_and_;
     case Op::xor_:
-        return &call_straight<&Machine::execute_alu<Op::xor_>>;
+        return Fast::alu_xor_;
     case Op::ior:
-        return &call_straight<&Machine::execute_alu<Op::ior>>;
+        return Fast::alu_ior;
     // Wb,Wns,Wnd and Wb,#lit4,Wnd shift by many bits; the other forms by one.
     case Op::sl:
-        return form.slot_count == 3 ? &call_straight<&Machine::execute_shift<Op::sl>>
-                                    : &call_straight<&Machine::execute_unary<Op::sl>>;
+        return form.slot_count == 3 ? Fast::shift_sl
+                                    : Fast::unary_sl;
     case Op::lsr:
-        return form.slot_count == 3 ? &call_straight<&Machine::execute_shift<Op::lsr>>
-                                    : &call_straight<&Machine::execute_unary<Op::lsr>>;
+        return form.slot_count == 3 ? Fast::shift_lsr
+                                    : Fast::unary_lsr;
     case Op::asr:
-        return form.slot_count == 3 ? &call_straight<&Machine::execute_shift<Op::asr>>
-                                    : &call_straight<&Machine::execute_unary<Op::asr>>;
+        return form.slot_count == 3 ? Fast::shift_asr
+                                    : Fast::unary_asr;
     case Op::rlnc:
-        return &call_straight<&Machine::execute_unary<Op::rlnc>>;
+        return Fast::unary_rlnc;
     case Op::rrnc:
-        return &call_straight<&Machine::execute_unary<Op::rrnc>>;
+        return Fast::unary_rrnc;
     case Op::rlc:
-        return &call_straight<&Machine::execute_unary<Op::rlc>>;
+        return Fast::unary_rlc;
     case Op::rrc:
-        return &call_straight<&Machine::execute_unary<Op::rrc>>;
+        return Fast::unary_rrc;
     case Op::inc:
-        return &call_straight<&Machine::execute_unary<Op::inc>>;
+        return Fast::unary_inc;
     case Op::inc2:
-        return &call_straight<&Machine::execute_unary<Op::inc2>>;
+        return Fast::unary_inc2;
     case Op::dec:
-        return &call_straight<&Machine::execute_unary<Op::dec>>;
+        return Fast::unary_dec;
     case Op::dec2:
-        return &call_straight<&Machine::execute_unary<Op::dec2>>;
+        return Fast::unary_dec2;
     case Op::neg:
-        return &call_straight<&Machine::execute_unary<Op::neg>>;
+        return Fast::unary_neg;
     case Op::com:
-        return &call_straight<&Machine::execute_unary<Op::com>>;
+        return Fast::unary_com;
     case Op::clr:
-        return &call_straight<&Machine::execute_unary<Op::clr>>;
+        return Fast::unary_clr;
     case Op::setm:
-        return &call_straight<&Machine::execute_unary<Op::setm>>;
+        return Fast::unary_setm;
     case Op::cp0:
-        return &call_straight<&Machine::execute_compare<Op::cp0>>;
+        return Fast::compare_cp0;
     case Op::cp:
-        return &call_straight<&Machine::execute_compare<Op::cp>>;
+        return Fast::compare_cp;
     case Op::cpb:
-        return &call_straight<&Machine::execute_compare<Op::cpb>>;
+        return Fast::compare_cpb;
     case Op::cpseq:
-        return &call<&Machine::execute_compare<Op::cpseq>>;
+        return Fast::compare_cpseq;
     case Op::cpsne:
-        return &call<&Machine::execute_compare<Op::cpsne>>;
+        return Fast::compare_cpsne;
     case Op::cpsgt:
-        return &call<&Machine::execute_compare<Op::cpsgt>>;
+        return Fast::compare_cpsgt;
     case Op::cpslt:
-        return &call<&Machine::execute_compare<Op::cpslt>>;
+        return Fast::compare_cpslt;
     case Op::bset:
-        return &call_straight<&Machine::execute_bits<Op::bset>>;
+        return Fast::bits_bset;
     case Op::bclr:
-        return &call_straight<&Machine::execute_bits<Op::bclr>>;
+        return Fast::bits_bclr;
     case Op::btg:
-        return &call_straight<&Machine::execute_bits<Op::btg>>;
+        return Fast::bits_btg;
     case Op::btst:
-        return &call_straight<&Machine::execute_bits<Op::btst>>;
+        return Fast::bits_btst;
     case Op::btst_c:
-        return &call_straight<&Machine::execute_bits<Op::btst_c>>;
+        return Fast::bits_btst_c;
     case Op::btst_z:
-        return &call_straight<&Machine::execute_bits<Op::btst_z>>;
+        return Fast::bits_btst_z;
     case Op::btsts:
-        return &call_straight<&Machine::execute_bits<Op::btsts>>;
+        return Fast::bits_btsts;
     case Op::btsts_c:
-        return &call_straight<&Machine::execute_bits<Op::btsts_c>>;
+        return Fast::bits_btsts_c;
     case Op::btsts_z:
-        return &call_straight<&Machine::execute_bits<Op::btsts_z>>;
+        return Fast::bits_btsts_z;
     case Op::bsw_c:
-        return &call_straight<&Machine::execute_bits<Op::bsw_c>>;
+        return Fast::bits_bsw_c;
     case Op::bsw_z:
-        return &call_straight<&Machine::execute_bits<Op::bsw_z>>;
+        return Fast::bits_bsw_z;
     case Op::btss:
-        return &call<&Machine::execute_bits<Op::btss>>;
+        return Fast::bits_btss;
     case Op::btsc:
-        return &call<&Machine::execute_bits<Op::btsc>>;
+        return Fast::bits_btsc;
     case Op::mov:
-        return &call_straight<&Machine::execute_move<Op::mov>>;
+        return Fast::move_mov;
     case Op::mov_d:
-        return &call_straight<&Machine::execute_move<Op::mov_d>>;
+        return Fast::move_mov_d;
     case Op::exch:
-        return &call_straight<&Machine::execute_move<Op::exch>>;
+        return Fast::move_exch;
     case Op::swap:
-        return &call_straight<&Machine::execute_move<Op::swap>>;
+        return Fast::move_swap;
     case Op::daw:
-        return &call_straight<&Machine::execute_move<Op::daw>>;
+        return Fast::move_daw;
     case Op::se:
-        return &call_straight<&Machine::execute_move<Op::se>>;
+        return Fast::move_se;
     case Op::ze:
-        return &call_straight<&Machine::execute_move<Op::ze>>;
+        return Fast::move_ze;
     case Op::tblrdl:
-        return &call_straight<&Machine::execute_move<Op::tblrdl>>;
+        return Fast::move_tblrdl;
     case Op::tblrdh:
-        return &call_straight<&Machine::execute_move<Op::tblrdh>>;
+        return Fast::move_tblrdh;
     case Op::tblwtl:
-        return &call_straight<&Machine::execute_move<Op::tblwtl>>;
+        return Fast::move_tblwtl;
     case Op::tblwth:
-        return &call_straight<&Machine::execute_move<Op::tblwth>>;
+        return Fast::move_tblwth;
     case Op::push:
-        return &call_straight<&Machine::execute_stack<Op::push>>;
+        return Fast::stack_push;
     case Op::pop:
-        return &call_straight<&Machine::execute_stack<Op::pop>>;
+        return Fast::stack_pop;
     case Op::push_d:
-        return &call_straight<&Machine::execute_stack<Op::push_d>>;
+        return Fast::stack_push_d;
     case Op::pop_d:
-        return &call_straight<&Machine::execute_stack<Op::pop_d>>;
+        return Fast::stack_pop_d;
     case Op::push_s:
-        return &call_straight<&Machine::execute_stack<Op::push_s>>;
+        return Fast::stack_push_s;
     case Op::pop_s:
-        return &call_straight<&Machine::execute_stack<Op::pop_s>>;
+        return Fast::stack_pop_s;
     case Op::lnk:
-        return &call_straight<&Machine::execute_stack<Op::lnk>>;
+        return Fast::stack_lnk;
     case Op::ulnk:
-        return &call_straight<&Machine::execute_stack<Op::ulnk>>;
+        return Fast::stack_ulnk;
     case Op::mul:
-        return &call_straight<&Machine::execute_multiply_divide<Op::mul>>;
+        return Fast::multiply_divide_mul;
     case Op::mul_uu:
-        return &call_straight<&Machine::execute_multiply_divide<Op::mul_uu>>;
+        return Fast::multiply_divide_mul_uu;
     case Op::mul_us:
-        return &call_straight<&Machine::execute_multiply_divide<Op::mul_us>>;
+        return Fast::multiply_divide_mul_us;
     case Op::mul_su:
-        return &call_straight<&Machine::execute_multiply_divide<Op::mul_su>>;
+        return Fast::multiply_divide_mul_su;
     case Op::mul_ss:
-        return &call_straight<&Machine::execute_multiply_divide<Op::mul_ss>>;
+        return Fast::multiply_divide_mul_ss;
     case Op::div_sw:
-        return &call_straight<&Machine::execute_multiply_divide<Op::div_sw>>;
+        return Fast::multiply_divide_div_sw;
     case Op::div_sd:
-        return &call_straight<&Machine::execute_multiply_divide<Op::div_sd>>;
+        return Fast::multiply_divide_div_sd;
     case Op::div_uw:
-        return &call_straight<&Machine::execute_multiply_divide<Op::div_uw>>;
+        return Fast::multiply_divide_div_uw;
     case Op::div_ud:
-        return &call_straight<&Machine::execute_multiply_divide<Op::div_ud>>;
+        return Fast::multiply_divide_div_ud;
     case Op::ff1l:
-        return &call_straight<&Machine::execute_multiply_divide<Op::ff1l>>;
+        return Fast::multiply_divide_ff1l;
     case Op::ff1r:
-        return &call_straight<&Machine::execute_multiply_divide<Op::ff1r>>;
+        return Fast::multiply_divide_ff1r;
     case Op::fbcl:
-        return &call_straight<&Machine::execute_multiply_divide<Op::fbcl>>;
+        return Fast::multiply_divide_fbcl;
     // The dsPIC33F's accumulator branches test status bits like any other.
     case Op::bra:
-        return &call<&Machine::execute_flow<Op::bra>>;
+        return Fast::flow_bra;
     case Op::rcall:
-        return &call<&Machine::execute_flow<Op::rcall>>;
+        return Fast::flow_rcall;
     case Op::call:
-        return &call<&Machine::execute_flow<Op::call>>;
+        return Fast::flow_call;
     case Op::goto_:
-        return &call<&Machine::execute_flow<Op::goto_>>;
+        return Fast::flow_goto_;
     case Op::return_:
-        return &call<&Machine::execute_flow<Op::return_>>;
+        return Fast::flow_return_;
     case Op::retfie:
-        return &call<&Machine::execute_flow<Op::retfie>>;
+        return Fast::flow_retfie;
     case Op::retlw:
-        return &call<&Machine::execute_flow<Op::retlw>>;
+        return Fast::flow_retlw;
     case Op::repeat:
-        return &call<&Machine::execute_flow<Op::repeat>>;
+        return Fast::flow_repeat;
     case Op::nop:
-        return &call_straight<&Machine::execute_misc<Op::nop>>;
+        return Fast::misc_nop;
     case Op::clrwdt:
-        return &call_straight<&Machine::execute_misc<Op::clrwdt>>;
+        return Fast::misc_clrwdt;
     case Op::reset:
-        return &call<&Machine::execute_misc<Op::reset>>;
+        return Fast::misc_reset;
     case Op::pwrsav:
-        return &call_straight<&Machine::execute_misc<Op::pwrsav>>;
+        return Fast::misc_pwrsav;
     case Op::disi:
-        return &call_straight<&Machine::execute_misc<Op::disi>>;
+        return Fast::misc_disi;
     case Op::add_acc:
     case Op::sub_acc:
     case Op::neg_acc:
@@ -1088,8 +1093,115 @@ Machine::Handler Machine::handler_for(const isa::Instruction_form& form) {
     case Op::do_loop:
     case Op::divf:
     case Op::e_cores:
-        return nullptr;
+        return Fast::leave;
     }
-    return nullptr;
+    return Fast::leave;
 }
+
+Machine::Handler Machine::handler_of(Fast form) {
+#define ZENT_SIM_STRAIGHT_HANDLER(name, member) &call_straight<&Machine::member>,
+#define ZENT_SIM_FLOW_HANDLER(name, member) &call<&Machine::member>,
+    static constexpr Handler handlers[] = {
+        nullptr, ZENT_SIM_HOT_STRAIGHT_FORMS(ZENT_SIM_STRAIGHT_HANDLER)
+                     ZENT_SIM_HOT_FLOW_FORMS(ZENT_SIM_FLOW_HANDLER)
+                         ZENT_SIM_STRAIGHT_FORMS(ZENT_SIM_STRAIGHT_HANDLER)
+                             ZENT_SIM_FLOW_FORMS(ZENT_SIM_FLOW_HANDLER)
+                                 ZENT_SIM_REPEAT_FORM(ZENT_SIM_FLOW_HANDLER)};
+#undef ZENT_SIM_STRAIGHT_HANDLER
+#undef ZENT_SIM_FLOW_HANDLER
+    return handlers[static_cast<std::size_t>(form)];
+}
+
+// step_at's course for the words whose form is not leave, while run()'s checks would let each
+// run: the cycle count below the limit, pc a program word's and not until_pc. The semantics
+// are the handlers' own members, called here directly so that the compiler puts them in this
+// loop; the PC and the counts stay in locals, and the members see cycles_ as they would under
+// step_at (the count after the instruction). A trap raised, a DISI count written, an interrupt
+// due or an event scheduled lowers plain_limit_, which ends the loop before the next
+// instruction; the end of the last instruction's step (at step_pc_, from step_before_ cycles)
+// is then run here. Returns at the first word that needs more (pc_ is then its address), or
+// with the stop a trap gave.
+std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc) {
+    // A repetition armed, or a DISI count to count down, is for the general course.
+    if (repeat_armed_ || raw_word(reg::disicnt) != 0) return std::nullopt;
+    std::uint32_t pc = pc_;
+    if ((pc & 1) != 0 || pc > device_->flash_end) return std::nullopt;
+    plain_limit_ = interrupt_due_ ? 0 : std::min(cycle_limit, board_.next_event());
+    std::uint64_t cycles = cycles_;
+    for (;;) {
+        if (cycles >= plain_limit_ || pc == until_pc) break;
+        const Exec& e = cache_[pc / 2];
+        step_pc_ = pc;
+        step_before_ = cycles;
+        switch (e.fast) {
+        case Fast::leave:
+            goto done;
+// A straight form's next word is in the flash (decode_at leaves the others to run()).
+#define ZENT_SIM_STRAIGHT_CASE(name, member)                                                      \
+    case Fast::name:                                                                              \
+        cycles += e.cycles;                                                                       \
+        cycles_ = cycles;                                                                         \
+        member(e);                                                                                \
+        pc += 2u * e.words;                                                                       \
+        ++instructions_;                                                                           \
+        continue;
+#define ZENT_SIM_FLOW_CASE(name, member)                                                          \
+    case Fast::name:                                                                              \
+        cycles_ = cycles + e.cycles;                                                              \
+        pc_ = pc;                                                                                 \
+        next_pc_ = pc + 2u * e.words;                                                             \
+        member(e);                                                                                \
+        cycles = cycles_;                                                                         \
+        pc = next_pc_;                                                                            \
+        ++instructions_;                                                                           \
+        if ((pc & 1) != 0 || pc > device_->flash_end) goto done;                                  \
+        continue;
+            ZENT_SIM_HOT_STRAIGHT_FORMS(ZENT_SIM_STRAIGHT_CASE)
+            ZENT_SIM_HOT_FLOW_FORMS(ZENT_SIM_FLOW_CASE)
+#undef ZENT_SIM_STRAIGHT_CASE
+#undef ZENT_SIM_FLOW_CASE
+        default:
+            // The other forms through their handlers, which give the next address.
+            cycles_ = cycles + e.cycles;
+            pc_ = pc;
+            pc = e.handler(*this, e, pc + 2u * e.words);
+            cycles = cycles_;
+            ++instructions_;
+            if ((pc & 1) != 0 || pc > device_->flash_end) goto done;
+            continue;
+        case Fast::flow_repeat: {
+            cycles += e.cycles;
+            cycles_ = cycles;
+            execute_flow<Op::repeat>(e);
+            ++instructions_;
+            repeat_armed_ = true;
+            set_flags(sr_bit::ra, sr_bit::ra);
+            pc += 2u * e.words;
+            // What it repeats, when run() would run it next without more ado: no event due and
+            // a word of a plain form.
+            const Exec& r = cache_[pc / 2];
+            if (cycles >= plain_limit_ || r.fast == Fast::leave || r.fast == Fast::flow_repeat)
+                goto done;
+            step_pc_ = pc;
+            step_before_ = cycles;
+            pc_ = pc;
+            next_pc_ = pc + 2u * r.words;
+            execute_repeated(pc, r);
+            cycles = cycles_;
+            pc = next_pc_;
+            if ((pc & 1) != 0 || pc > device_->flash_end) goto done;
+            continue;
+        }
+        }
+    }
+done:
+    cycles_ = cycles;
+    pc_ = pc;
+    if (pending_traps_ != 0 || raw_word(reg::disicnt) != 0) {
+        next_pc_ = pc;
+        return end_step(step_pc_, cache_[step_pc_ / 2], step_before_);
+    }
+    return std::nullopt;
+}
+
 } // namespace sim
