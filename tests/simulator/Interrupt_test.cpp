@@ -557,6 +557,27 @@ TEST(SimInterrupt, AnInterruptComesBetweenTheIterationsOfARepeatLoopWhichThenGoe
     }
 }
 
+TEST(SimInterrupt, ARepeatLoopGoesOnAfterTheReturnWhenNoEventComesLater) {
+    // The handler stops timer 1 and waits past its next period, so that no event is due after
+    // its RETFIE: the rest of the iterations still run as repeated ones, not the instruction once.
+    // A first request, flagged by the program before the timer starts, runs the handler once, so
+    // that its words are decoded when the timer's request comes (a word's first run takes the
+    // general course).
+    const Lines body = {" bset 0x0094, #3", " bset 0x0084, #3", " mov #19, w0",
+                        " mov w0, 0x0102",  " mov #0x8000, w0", " mov w0, 0x0104",
+                        " repeat #99",      " inc w4, w4",      " mov w4, w5"};
+    const Lines handler = {" .global __T1Interrupt", "__T1Interrupt:", " clr 0x0104",
+                           " bclr 0x0084, #3", " mov #30, w1",   "wait: dec w1, w1",
+                           " bra nz, wait",    " retfie"};
+    for (const char* device : devices) {
+        SCOPED_TRACE(device);
+        Asm_program p(body, handler, device);
+        ASSERT_EQ(p.run().kind, sim::Stop_kind::self_loop);
+        EXPECT_EQ(p.machine().w(5), 100);
+        EXPECT_EQ(p.machine().peek_word(0x0036), 0);
+    }
+}
+
 TEST(SimInterrupt, TheRegistersKeepOnlyTheRequestsEachPartHas) {
     // From the parts' vector tables and IFS bit fields: the 24F part lacks requests 4, 14, 15,
     // 21..24 among the first 32; the others lack 15 and 21.

@@ -459,32 +459,6 @@ void Machine::write8_special(std::uint16_t address, std::uint8_t value) {
     if ((address & 0xFFFE) == reg::disicnt) plain_limit_ = 0;
 }
 
-void Machine::push16(std::uint16_t value) {
-    const std::uint16_t sp = w(15);
-    if (splim_armed_ && sp > raw_word(reg::splim)) raise(Trap::stack_error);
-    write16(sp, value);
-    set_w(15, static_cast<std::uint16_t>(sp + 2));
-}
-
-std::uint16_t Machine::pop16() {
-    const std::uint16_t sp = static_cast<std::uint16_t>(w(15) - 2);
-    if (sp < 0x0800) raise(Trap::stack_error);
-    set_w(15, sp);
-    return read16(sp);
-}
-
-void Machine::push_return(std::uint32_t address, std::uint16_t high_bits) {
-    push16(static_cast<std::uint16_t>(address));
-    push16(static_cast<std::uint16_t>(high_bits | (address >> 16 & 0x7F)));
-}
-
-std::uint32_t Machine::pop_return(std::uint16_t* high_word) {
-    const std::uint16_t high = pop16();
-    const std::uint16_t low = pop16();
-    if (high_word != nullptr) *high_word = high;
-    return static_cast<std::uint32_t>(high & 0x7F) << 16 | (low & 0xFFFE);
-}
-
 // ---- traps and run control
 
 std::optional<Stop> Machine::take_trap(std::uint32_t fault_pc) {

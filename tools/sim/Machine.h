@@ -253,11 +253,17 @@ class Machine {
 #define ZENT_SIM_FORM_NAME(name, member) name,
     enum class Fast : std::uint8_t {
         leave,
-        ZENT_SIM_HOT_STRAIGHT_FORMS(ZENT_SIM_FORM_NAME) ZENT_SIM_HOT_FLOW_FORMS(ZENT_SIM_FORM_NAME)
+        ZENT_SIM_PURE_FORMS(ZENT_SIM_FORM_NAME) ZENT_SIM_HOT_STRAIGHT_FORMS(ZENT_SIM_FORM_NAME)
+            ZENT_SIM_HOT_FLOW_FORMS(ZENT_SIM_FORM_NAME)
             ZENT_SIM_STRAIGHT_FORMS(ZENT_SIM_FORM_NAME) ZENT_SIM_FLOW_FORMS(ZENT_SIM_FORM_NAME)
                 ZENT_SIM_REPEAT_FORM(ZENT_SIM_FORM_NAME)
     };
 #undef ZENT_SIM_FORM_NAME
+#define ZENT_SIM_FORM_COUNT(name, member) +1
+    static constexpr Fast last_hot_straight =
+        static_cast<Fast>(0 ZENT_SIM_PURE_FORMS(ZENT_SIM_FORM_COUNT)
+                              ZENT_SIM_HOT_STRAIGHT_FORMS(ZENT_SIM_FORM_COUNT));
+#undef ZENT_SIM_FORM_COUNT
     enum class Status : std::uint8_t { undecoded, unknown, unsupported, ready };
     struct Exec;
     // A plain function, which costs less to call than a member function pointer. It is given
@@ -281,6 +287,9 @@ class Machine {
     struct Exec {
         Status status = Status::undecoded;
         Op op = Op::nop;
+        // For the branch form: bit s is whether the branch is taken when SR's C, Z, OV and N
+        // bits read s.
+        std::uint16_t taken = 0;
         Handler handler = nullptr; // the semantics of op's group
         bool byte = false;
         bool division = false;
@@ -353,6 +362,12 @@ class Machine {
         }
         write8_special(address, value);
     }
+    // The write of W0..W14 by an instruction that cannot have raised a trap before it (its other
+    // operands are registers, literals or plain memory): the register takes the value as it is.
+    // W15, which keeps its address even, is left to write16().
+    [[gnu::always_inline]] void write_w(int reg, std::uint16_t value) {
+        store16(static_cast<std::uint16_t>(2 * (reg & 15)), value);
+    }
     void write16_special(std::uint16_t address, std::uint16_t value);
     void write8_special(std::uint16_t address, std::uint8_t value);
     [[gnu::always_inline]] void write(std::uint16_t address, std::uint16_t value, bool byte) {
@@ -382,10 +397,28 @@ class Machine {
         return locate_memory(op, step, store);
     }
     std::uint16_t locate_memory(const Decoded_operand& op, int step, bool store);
-    void push16(std::uint16_t value);
-    std::uint16_t pop16();
-    void push_return(std::uint32_t address, std::uint16_t high_bits = 0);
-    std::uint32_t pop_return(std::uint16_t* high_word = nullptr);
+    [[gnu::always_inline]] void push16(std::uint16_t value) {
+        const std::uint16_t sp = w(15);
+        if (splim_armed_ && sp > raw_word(reg::splim)) raise(Trap::stack_error);
+        write16(sp, value);
+        set_w(15, static_cast<std::uint16_t>(sp + 2));
+    }
+    [[gnu::always_inline]] std::uint16_t pop16() {
+        const std::uint16_t sp = static_cast<std::uint16_t>(w(15) - 2);
+        if (sp < 0x0800) raise(Trap::stack_error);
+        set_w(15, sp);
+        return read16(sp);
+    }
+    [[gnu::always_inline]] void push_return(std::uint32_t address, std::uint16_t high_bits = 0) {
+        push16(static_cast<std::uint16_t>(address));
+        push16(static_cast<std::uint16_t>(high_bits | (address >> 16 & 0x7F)));
+    }
+    [[gnu::always_inline]] std::uint32_t pop_return(std::uint16_t* high_word = nullptr) {
+        const std::uint16_t high = pop16();
+        const std::uint16_t low = pop16();
+        if (high_word != nullptr) *high_word = high;
+        return static_cast<std::uint32_t>(high & 0x7F) << 16 | (low & 0xFFFE);
+    }
     std::uint32_t table_word(std::uint32_t address) const;
 
     // A trap raised ends run_plain() after the instruction, which then takes it.
@@ -434,12 +467,18 @@ class Machine {
     void execute_mov_from_file(const Exec& e);
     void execute_mov_to_file(const Exec& e);
     void execute_mov_registers(const Exec& e);
-    static Fast short_mov_form(const Decoded& d);
+    // MOV f,Wn and MOV Wn,f where f is a W register's or RAM's word: no module or trap to mind.
+    void execute_mov_from_ram(const Exec& e);
+    void execute_mov_to_ram(const Exec& e);
+    Fast short_mov_form(const Decoded& d) const;
     template <Op op> void execute_stack(const Exec& e);
     template <Op op> void execute_multiply_divide(const Exec& e);
     template <Op op> void execute_flow(const Exec& e);
     template <Op op> void execute_misc(const Exec& e);
     bool condition_holds(isa::Condition c) const;
+    static bool condition_holds_in(isa::Condition c, std::uint16_t sr);
+    // BRA on a condition of C, Z, OV and N, by its table (Exec::taken).
+    void execute_branch(const Exec& e);
     void skip_next(const Exec& e);
     // An operand's value: a literal's own, else what its register or memory holds.
     [[gnu::always_inline]] std::uint16_t fetch(const Decoded_operand& op, bool byte) {
@@ -485,8 +524,8 @@ class Machine {
     std::vector<Port_event> port_events_;
     // run_plain()'s end: the cycle limit or the board's next event, whichever comes first.
     std::uint64_t plain_limit_ = 0;
-    // run_plain()'s instruction: its address and the cycle count before it.
-    std::uint32_t step_pc_ = 0;
+    // run_plain()'s instruction: its word and the cycle count before it.
+    const Exec* step_exec_ = nullptr;
     std::uint64_t step_before_ = 0;
     Board board_{*this};
     // The modules, and for each SFR word (address / 2) the module that owns it (index + 1).

@@ -45,12 +45,23 @@ void Machine::decode_into(std::uint32_t pc, Exec& e) {
         if (const Fast f = short_mov_form(d); f != Fast::leave) form = f;
     if (form != Fast::leave)
         if (const Fast f = short_form(d); f != Fast::leave) form = f;
+    // A branch on C, Z, OV and N: whether it is taken, for each of their 16 values.
+    if (e.op == Op::bra && d.form->slots[0] == S::cond &&
+        d.form->condition < isa::Condition::oa) {
+        form = Fast::branch;
+        for (unsigned s = 0; s < 16; ++s)
+            if (condition_holds_in(d.form->condition, static_cast<std::uint16_t>(s)))
+                e.taken |= static_cast<std::uint16_t>(1u << s);
+    }
+    // The run loop takes a hot straight form's next word to be the one after it (no such form
+    // is two words long).
+    if (form > Fast::leave && form <= last_hot_straight && e.words != 1) form = form_for(*d.form);
     e.fast = form;
     e.handler = handler_of(form);
     e.status = form == Fast::leave ? Status::unsupported : Status::ready;
 }
 
-std::uint16_t Machine::locate_memory(const Decoded_operand& op, int step, bool store) {
+ZENT_SIM_HOT std::uint16_t Machine::locate_memory(const Decoded_operand& op, int step, bool store) {
     if (op.wreg) return 0;
     const std::uint16_t reg_address = static_cast<std::uint16_t>(2 * op.reg);
     const std::uint16_t w = raw_word(reg_address);
@@ -96,21 +107,25 @@ std::uint16_t Machine::locate_memory(const Decoded_operand& op, int step, bool s
 ZENT_SIM_HOT std::uint16_t Machine::add_with_flags(std::uint32_t x, std::uint32_t y, std::uint32_t carry,
                                       bool byte, bool sticky_z) {
     const std::uint32_t mask = byte ? 0xFF : 0xFFFF;
-    const std::uint32_t sign = byte ? 0x80 : 0x8000;
-    const std::uint32_t digit = byte ? 0xF : 0xFF;
+    const unsigned top = byte ? 7 : 15; // the sign bit
     x &= mask;
     y &= mask;
     const std::uint32_t sum = x + y + carry;
     const std::uint32_t r = sum & mask;
     const bool zero = r == 0 && (!sticky_z || flag(sr_bit::z));
-    set_flags(c | dc | n | ov | z,
-              bit_if(sum > mask, c) | bit_if((x & digit) + (y & digit) + carry > digit, dc) |
-                  bit_if((r & sign) != 0, n) | bit_if((~(x ^ y) & (x ^ r) & sign) != 0, ov) |
-                  bit_if(zero, z));
+    // Bit k of x ^ y ^ sum is the carry into bit k: C from the top bit, DC from the low digit
+    // (bit 3 of a byte, bit 7 of a word).
+    const std::uint32_t carries = x ^ y ^ sum;
+    const std::uint32_t flags = (carries >> (top + 1) & 1) |                      // C
+                                (carries >> (byte ? 4 : 8) & 1) << 8 |            // DC
+                                (r >> top & 1) << 3 |                             // N
+                                ((~(x ^ y) & (x ^ r)) >> top & 1) << 2 |          // OV
+                                bit_if(zero, z);
+    set_flags(c | dc | n | ov | z, static_cast<std::uint16_t>(flags));
     return static_cast<std::uint16_t>(r);
 }
 
-template <isa::Operation op> void Machine::execute_alu(const Exec& e) {
+template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_alu(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const bool b = e.byte;
     std::uint16_t x = 0;
@@ -170,18 +185,18 @@ template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_alu_registers(co
     const std::uint16_t y = e.ops[1].kind == K::literal
                                 ? static_cast<std::uint16_t>(e.ops[1].value)
                                 : load16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)));
-    write16(static_cast<std::uint16_t>(2 * (e.ops[2].reg & 15)), alu_result<op>(x, y, false));
+    write_w(e.ops[2].reg, alu_result<op>(x, y, false));
 }
 
 template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_alu_literal(const Exec& e) {
     const auto address = static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15));
-    write16(address,
+    write_w(e.ops[1].reg,
             alu_result<op>(load16(address), static_cast<std::uint16_t>(e.ops[0].value), false));
 }
 
 template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_unary_registers(const Exec& e) {
     const std::uint16_t x = load16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15)));
-    write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)), unary_result<op>(x, false));
+    write_w(e.ops[1].reg, unary_result<op>(x, false));
 }
 
 template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_compare_registers(const Exec& e) {
@@ -202,12 +217,16 @@ Machine::Fast Machine::short_form(const Decoded& d) {
         return d.operands[static_cast<std::size_t>(i)].kind == K::reg &&
                !d.operands[static_cast<std::size_t>(i)].wreg;
     };
+    // The short forms write their result with write_w(), which leaves W15 to the full forms.
+    const auto w_written = [&](int i) {
+        return w_direct(i) && d.operands[static_cast<std::size_t>(i)].reg != 15;
+    };
     const Op op = f.operation;
     const bool alu = op == Op::add || op == Op::addc || op == Op::sub || op == Op::subb ||
                      op == Op::subr || op == Op::subbr || op == Op::and_ || op == Op::ior ||
                      op == Op::xor_;
     if (alu && f.slot_count == 3 && f.slots[0] != S::f && f.slots[0] != S::lit && w_direct(0) &&
-        (w_direct(1) || d.operands[1].kind == K::literal) && w_direct(2)) {
+        (w_direct(1) || d.operands[1].kind == K::literal) && w_written(2)) {
         switch (op) {
         case Op::add:
             return Fast::alu_registers_add;
@@ -230,7 +249,7 @@ Machine::Fast Machine::short_form(const Decoded& d) {
         }
     }
     if (alu && f.slot_count == 2 && f.slots[0] == S::lit && d.operands[0].kind == K::literal &&
-        w_direct(1)) {
+        w_written(1)) {
         switch (op) {
         case Op::add:
             return Fast::alu_literal_add;
@@ -257,7 +276,7 @@ Machine::Fast Machine::short_form(const Decoded& d) {
         return op == Op::cp ? Fast::compare_registers_cp
                             : Fast::compare_registers_cpb;
     // Ws,Wd forms of the one-operand instructions (the shifts by a count have three slots).
-    if (f.slot_count == 2 && f.slots[0] != S::f && w_direct(0) && w_direct(1)) {
+    if (f.slot_count == 2 && f.slots[0] != S::f && w_direct(0) && w_written(1)) {
         switch (op) {
         case Op::inc:
             return Fast::unary_registers_inc;
@@ -292,7 +311,7 @@ Machine::Fast Machine::short_form(const Decoded& d) {
     return Fast::leave;
 }
 
-template <isa::Operation op> void Machine::execute_unary(const Exec& e) {
+template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_unary(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const bool b = e.byte;
     const std::uint16_t mask = b ? 0xFF : 0xFFFF;
@@ -381,7 +400,7 @@ template <isa::Operation op> ZENT_SIM_HOT std::uint16_t Machine::unary_result(st
 }
 
 // SL, LSR and ASR by a register's count or a literal: word only, N and Z.
-template <isa::Operation op> void Machine::execute_shift(const Exec& e) {
+template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_shift(const Exec& e) {
     const std::uint16_t x = w(e.ops[0].reg);
     const unsigned count =
         e.form->slots[1] == S::lit ? static_cast<unsigned>(e.ops[1].value) : w(e.ops[1].reg) & 0x1F;
@@ -396,7 +415,7 @@ template <isa::Operation op> void Machine::execute_shift(const Exec& e) {
     set_w(e.ops[2].reg, r);
 }
 
-template <isa::Operation op> void Machine::execute_compare(const Exec& e) {
+template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_compare(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const bool b = e.byte;
     if (op == Op::cpseq || op == Op::cpsne || op == Op::cpsgt || op == Op::cpslt) {
@@ -420,7 +439,7 @@ template <isa::Operation op> void Machine::execute_compare(const Exec& e) {
         add_with_flags(x, ~static_cast<std::uint32_t>(y), 1, b, false);
 }
 
-template <isa::Operation op> void Machine::execute_bits(const Exec& e) {
+template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_bits(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     if (f.slots[0] == S::f) {
         // The byte that holds the bit.
@@ -501,7 +520,7 @@ template <isa::Operation op> void Machine::execute_bits(const Exec& e) {
     }
 }
 
-template <isa::Operation op> void Machine::execute_move(const Exec& e) {
+template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_move(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     const bool b = e.byte;
     switch (op) {
@@ -605,23 +624,40 @@ template <isa::Operation op> void Machine::execute_move(const Exec& e) {
     }
 }
 
-Machine::Fast Machine::short_mov_form(const Decoded& d) {
+Machine::Fast Machine::short_mov_form(const Decoded& d) const {
     const isa::Instruction_form& f = *d.form;
     if (f.slot_count != 2) return Fast::leave;
     const S from = f.slots[0];
     const S to = f.slots[1];
+    // A word of W0..W15 or RAM reads as memory holds it; one of W0..W14 or RAM is written so.
+    const auto address = static_cast<std::uint16_t>(d.operands[from == S::f ? 0 : 1].value);
+    const bool word = (address & 1) == 0;
+    // The forms to Wn write it with write_w(), which leaves W15 to the full form.
+    if (to == S::wn && d.operands[1].reg == 15) return Fast::leave;
     if (from == S::lit && to == S::wn) return Fast::mov_literal;
-    if (from == S::f && to == S::wn) return Fast::mov_from_file;
-    if (from == S::wn && to == S::f) return Fast::mov_to_file;
+    if (from == S::f && to == S::wn)
+        return word && (address < 0x20 || plain_ram(address)) ? Fast::mov_from_ram
+                                                               : Fast::mov_from_file;
+    if (from == S::wn && to == S::f)
+        return word && (address < 0x1E || plain_ram(address)) ? Fast::mov_to_ram
+                                                               : Fast::mov_to_file;
     if (from == S::ea && to == S::ea && d.operands[0].kind == K::reg &&
-        d.operands[1].kind == K::reg)
+        d.operands[1].kind == K::reg && d.operands[1].reg != 15)
         return Fast::mov_registers;
     return Fast::leave;
 }
 
+ZENT_SIM_HOT void Machine::execute_mov_from_ram(const Exec& e) {
+    write_w(e.ops[1].reg, load16(static_cast<std::uint16_t>(e.ops[0].value)));
+}
+
+ZENT_SIM_HOT void Machine::execute_mov_to_ram(const Exec& e) {
+    store16(static_cast<std::uint16_t>(e.ops[1].value),
+            load16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15))));
+}
+
 ZENT_SIM_HOT void Machine::execute_mov_literal(const Exec& e) {
-    write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)),
-            static_cast<std::uint16_t>(e.ops[0].value));
+    write_w(e.ops[1].reg, static_cast<std::uint16_t>(e.ops[0].value));
 }
 
 ZENT_SIM_HOT void Machine::execute_mov_from_file(const Exec& e) {
@@ -635,11 +671,10 @@ ZENT_SIM_HOT void Machine::execute_mov_to_file(const Exec& e) {
 }
 
 ZENT_SIM_HOT void Machine::execute_mov_registers(const Exec& e) {
-    write16(static_cast<std::uint16_t>(2 * (e.ops[1].reg & 15)),
-            read16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15))));
+    write_w(e.ops[1].reg, load16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15))));
 }
 
-template <isa::Operation op> void Machine::execute_stack(const Exec& e) {
+template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_stack(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     switch (op) {
     case Op::push:
@@ -681,7 +716,7 @@ template <isa::Operation op> void Machine::execute_stack(const Exec& e) {
     }
 }
 
-template <isa::Operation op> void Machine::execute_multiply_divide(const Exec& e) {
+template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_multiply_divide(const Exec& e) {
     const isa::Instruction_form& f = *e.form;
     switch (op) {
     case Op::mul: {
@@ -761,7 +796,10 @@ template <isa::Operation op> void Machine::execute_multiply_divide(const Exec& e
 }
 
 ZENT_SIM_HOT bool Machine::condition_holds(isa::Condition cond) const {
-    const std::uint16_t s = sr();
+    return condition_holds_in(cond, sr());
+}
+
+bool Machine::condition_holds_in(isa::Condition cond, std::uint16_t s) {
     const bool C = (s & c) != 0, Z = (s & z) != 0, OV = (s & ov) != 0, N = (s & n) != 0;
     using isa::Condition;
     switch (cond) {
@@ -805,11 +843,18 @@ ZENT_SIM_HOT bool Machine::condition_holds(isa::Condition cond) const {
     return false;
 }
 
-void Machine::skip_next(const Exec& e) {
+ZENT_SIM_HOT void Machine::skip_next(const Exec& e) {
     int words = 1;
     if (next_pc_ / 2 < cache_.size()) words = exec_at(next_pc_).words;
     cycles_ += static_cast<std::uint64_t>(e.cycles_taken - e.cycles + (words - 1));
     next_pc_ += 2u * static_cast<std::uint32_t>(words);
+}
+
+ZENT_SIM_HOT void Machine::execute_branch(const Exec& e) {
+    if ((e.taken >> (sr() & (c | z | ov | n)) & 1) != 0) {
+        cycles_ += static_cast<std::uint64_t>(e.cycles_taken - e.cycles);
+        next_pc_ = static_cast<std::uint32_t>(e.ops[1].value);
+    }
 }
 
 template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_flow(const Exec& e) {
@@ -856,8 +901,12 @@ template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_flow(const Exec&
         std::uint16_t high = 0;
         next_pc_ = pop_return(&high);
         poke_word(reg::sr, static_cast<std::uint16_t>((sr() & 0xFF00) | high >> 8));
-        // Back into a REPEAT loop an interrupt came into: RCOUNT holds the rest.
-        if ((high >> 8 & sr_bit::ra) != 0) repeat_armed_ = true;
+        // Back into a REPEAT loop an interrupt came into: RCOUNT holds the rest, which run()'s
+        // general course repeats (run_plain() ends here for it).
+        if ((high >> 8 & sr_bit::ra) != 0) {
+            repeat_armed_ = true;
+            plain_limit_ = 0;
+        }
         const std::uint16_t corcon = raw_word(reg::corcon);
         poke_word(reg::corcon,
                   static_cast<std::uint16_t>((high & 0x80) != 0 ? corcon | corcon_ipl3
@@ -872,7 +921,7 @@ template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_flow(const Exec&
     }
 }
 
-template <isa::Operation op> void Machine::execute_misc(const Exec& e) {
+template <isa::Operation op> ZENT_SIM_HOT void Machine::execute_misc(const Exec& e) {
     switch (op) {
     case Op::reset: {
         // The count starts again as on the part, but the run's limit counts on across it.
@@ -1102,7 +1151,8 @@ Machine::Handler Machine::handler_of(Fast form) {
 #define ZENT_SIM_STRAIGHT_HANDLER(name, member) &call_straight<&Machine::member>,
 #define ZENT_SIM_FLOW_HANDLER(name, member) &call<&Machine::member>,
     static constexpr Handler handlers[] = {
-        nullptr, ZENT_SIM_HOT_STRAIGHT_FORMS(ZENT_SIM_STRAIGHT_HANDLER)
+        nullptr, ZENT_SIM_PURE_FORMS(ZENT_SIM_STRAIGHT_HANDLER)
+                     ZENT_SIM_HOT_STRAIGHT_FORMS(ZENT_SIM_STRAIGHT_HANDLER)
                      ZENT_SIM_HOT_FLOW_FORMS(ZENT_SIM_FLOW_HANDLER)
                          ZENT_SIM_STRAIGHT_FORMS(ZENT_SIM_STRAIGHT_HANDLER)
                              ZENT_SIM_FLOW_FORMS(ZENT_SIM_FLOW_HANDLER)
@@ -1113,93 +1163,139 @@ Machine::Handler Machine::handler_of(Fast form) {
 }
 
 // step_at's course for the words whose form is not leave, while run()'s checks would let each
-// run: the cycle count below the limit, pc a program word's and not until_pc. The semantics
-// are the handlers' own members, called here directly so that the compiler puts them in this
-// loop; the PC and the counts stay in locals, and the members see cycles_ as they would under
-// step_at (the count after the instruction). A trap raised, a DISI count written, an interrupt
-// due or an event scheduled lowers plain_limit_, which ends the loop before the next
-// instruction; the end of the last instruction's step (at step_pc_, from step_before_ cycles)
-// is then run here. Returns at the first word that needs more (pc_ is then its address), or
-// with the stop a trap gave.
-std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc) {
+// run: the cycle count below the limit, pc a program word's and not until_pc. The hot forms'
+// semantics are their handlers' own members, put here by the compiler; each form's code ends
+// with its own jump to the next word's form (one indirect jump per form predicts better than one
+// for all). The loop walks the decoded words themselves: a straight form's next word is its
+// word's neighbour, and the PC is worked out from the word where a member needs it. The cycle
+// count stays in a local, and the members see cycles_ as they would under step_at (the count
+// after the instruction). A trap raised, a DISI count written, an interrupt due or an event
+// scheduled lowers plain_limit_, which ends the loop before the next instruction; the end of the
+// last instruction's step (at step_pc_, from step_before_ cycles) is then run here. Returns at
+// the first word that needs more (pc_ is then its address), or with the stop a trap gave.
+std::optional<Stop>
+Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc) {
     // A repetition armed, or a DISI count to count down, is for the general course.
     if (repeat_armed_ || raw_word(reg::disicnt) != 0) return std::nullopt;
     std::uint32_t pc = pc_;
     if ((pc & 1) != 0 || pc > device_->flash_end) return std::nullopt;
     plain_limit_ = interrupt_due_ ? 0 : std::min(cycle_limit, board_.next_event());
     std::uint64_t cycles = cycles_;
-    for (;;) {
-        if (cycles >= plain_limit_ || pc == until_pc) break;
-        const Exec& e = cache_[pc / 2];
-        step_pc_ = pc;
-        step_before_ = cycles;
-        switch (e.fast) {
-        case Fast::leave:
-            goto done;
-// A straight form's next word is in the flash (decode_at leaves the others to run()).
+    // No word is at an odd address.
+    const Exec* const until = (until_pc & 1) != 0 ? nullptr : &cache_[until_pc / 2];
+    const Exec* e = &cache_[pc / 2];
+    const auto address_of = [this](const Exec* word) {
+        return static_cast<std::uint32_t>(2 * (word - cache_.data()));
+    };
+    // In the order of Fast: leave, the hot forms, the others, REPEAT.
+#define ZENT_SIM_LABEL(name, member) &&form_##name,
+#define ZENT_SIM_OTHER_LABEL(name, member) &&other_form,
+    static void* const forms[] = {
+        &&leave, ZENT_SIM_PURE_FORMS(ZENT_SIM_LABEL) ZENT_SIM_HOT_STRAIGHT_FORMS(ZENT_SIM_LABEL)
+                     ZENT_SIM_HOT_FLOW_FORMS(ZENT_SIM_LABEL)
+                     ZENT_SIM_STRAIGHT_FORMS(ZENT_SIM_OTHER_LABEL)
+                         ZENT_SIM_FLOW_FORMS(ZENT_SIM_OTHER_LABEL) &&form_repeat};
+#undef ZENT_SIM_LABEL
+#undef ZENT_SIM_OTHER_LABEL
+#define ZENT_SIM_NEXT                                                                             \
+    if (cycles >= plain_limit_ || e == until) goto leave;                                         \
+    goto* forms[static_cast<std::size_t>(e->fast)];
+// The word and count of the step a flow form begins.
+#define ZENT_SIM_BEGIN_STEP                                                                       \
+    step_exec_ = e;                                                                               \
+    step_before_ = cycles;
+// The next word after a flow form: where it goes, when that is a program word's address.
+#define ZENT_SIM_GO(next)                                                                         \
+    pc = next;                                                                                    \
+    if ((pc & 1) != 0 || pc > device_->flash_end) goto done;                                      \
+    e = &cache_[pc / 2];                                                                          \
+    ZENT_SIM_NEXT
+    ZENT_SIM_NEXT
+// A straight form is one word, and its next word is in the flash (decode_at leaves the others to
+// run()). At the limit, straight_end works out the step's word and count.
 #define ZENT_SIM_STRAIGHT_CASE(name, member)                                                      \
-    case Fast::name:                                                                              \
-        cycles += e.cycles;                                                                       \
-        cycles_ = cycles;                                                                         \
-        member(e);                                                                                \
-        pc += 2u * e.words;                                                                       \
-        ++instructions_;                                                                           \
-        continue;
+    form_##name:                                                                                  \
+    cycles += e->cycles;                                                                          \
+    cycles_ = cycles;                                                                             \
+    member(*e);                                                                                   \
+    ++instructions_;                                                                              \
+    if (cycles >= plain_limit_) goto straight_end;                                                \
+    ++e;                                                                                          \
+    if (e == until) goto leave;                                                                   \
+    goto* forms[static_cast<std::size_t>(e->fast)];
+// A pure form leaves cycles_ behind: no module reads it before the next form that is not pure,
+// which stores it, or the loop's end.
+#define ZENT_SIM_PURE_CASE(name, member)                                                          \
+    form_##name:                                                                                  \
+    cycles += e->cycles;                                                                          \
+    member(*e);                                                                                   \
+    ++instructions_;                                                                              \
+    if (cycles >= plain_limit_) goto straight_end;                                                \
+    ++e;                                                                                          \
+    if (e == until) goto leave;                                                                   \
+    goto* forms[static_cast<std::size_t>(e->fast)];
 #define ZENT_SIM_FLOW_CASE(name, member)                                                          \
-    case Fast::name:                                                                              \
-        cycles_ = cycles + e.cycles;                                                              \
-        pc_ = pc;                                                                                 \
-        next_pc_ = pc + 2u * e.words;                                                             \
-        member(e);                                                                                \
-        cycles = cycles_;                                                                         \
-        pc = next_pc_;                                                                            \
-        ++instructions_;                                                                           \
-        if ((pc & 1) != 0 || pc > device_->flash_end) goto done;                                  \
-        continue;
-            ZENT_SIM_HOT_STRAIGHT_FORMS(ZENT_SIM_STRAIGHT_CASE)
-            ZENT_SIM_HOT_FLOW_FORMS(ZENT_SIM_FLOW_CASE)
+    form_##name:                                                                                  \
+    ZENT_SIM_BEGIN_STEP                                                                           \
+    cycles_ = cycles + e->cycles;                                                                 \
+    pc_ = address_of(e);                                                                          \
+    next_pc_ = pc_ + 2u * e->words;                                                               \
+    member(*e);                                                                                   \
+    cycles = cycles_;                                                                             \
+    ++instructions_;                                                                              \
+    ZENT_SIM_GO(next_pc_)
+    ZENT_SIM_PURE_FORMS(ZENT_SIM_PURE_CASE)
+    ZENT_SIM_HOT_STRAIGHT_FORMS(ZENT_SIM_STRAIGHT_CASE)
+    ZENT_SIM_HOT_FLOW_FORMS(ZENT_SIM_FLOW_CASE)
+#undef ZENT_SIM_PURE_CASE
 #undef ZENT_SIM_STRAIGHT_CASE
 #undef ZENT_SIM_FLOW_CASE
-        default:
-            // The other forms through their handlers, which give the next address.
-            cycles_ = cycles + e.cycles;
-            pc_ = pc;
-            pc = e.handler(*this, e, pc + 2u * e.words);
-            cycles = cycles_;
-            ++instructions_;
-            if ((pc & 1) != 0 || pc > device_->flash_end) goto done;
-            continue;
-        case Fast::flow_repeat: {
-            cycles += e.cycles;
-            cycles_ = cycles;
-            execute_flow<Op::repeat>(e);
-            ++instructions_;
-            repeat_armed_ = true;
-            set_flags(sr_bit::ra, sr_bit::ra);
-            pc += 2u * e.words;
-            // What it repeats, when run() would run it next without more ado: no event due and
-            // a word of a plain form.
-            const Exec& r = cache_[pc / 2];
-            if (cycles >= plain_limit_ || r.fast == Fast::leave || r.fast == Fast::flow_repeat)
-                goto done;
-            step_pc_ = pc;
-            step_before_ = cycles;
-            pc_ = pc;
-            next_pc_ = pc + 2u * r.words;
-            execute_repeated(pc, r);
-            cycles = cycles_;
-            pc = next_pc_;
-            if ((pc & 1) != 0 || pc > device_->flash_end) goto done;
-            continue;
-        }
-        }
-    }
+straight_end:
+    step_exec_ = e;
+    step_before_ = cycles - e->cycles;
+    ++e;
+    goto leave;
+other_form:
+    // The other forms through their handlers, which give the next address.
+    ZENT_SIM_BEGIN_STEP
+    cycles_ = cycles + e->cycles;
+    pc_ = address_of(e);
+    pc = e->handler(*this, *e, pc_ + 2u * e->words);
+    cycles = cycles_;
+    ++instructions_;
+    ZENT_SIM_GO(pc)
+form_repeat: {
+    ZENT_SIM_BEGIN_STEP
+    cycles += e->cycles;
+    cycles_ = cycles;
+    execute_flow<Op::repeat>(*e);
+    ++instructions_;
+    repeat_armed_ = true;
+    set_flags(sr_bit::ra, sr_bit::ra);
+    e += e->words;
+    // What it repeats, when run() would run it next without more ado: no event due and a word
+    // of a plain form.
+    if (cycles >= plain_limit_ || e->fast == Fast::leave || e->fast == Fast::flow_repeat)
+        goto leave;
+    step_exec_ = e;
+    step_before_ = cycles;
+    pc_ = address_of(e);
+    next_pc_ = pc_ + 2u * e->words;
+    execute_repeated(pc_, *e);
+    cycles = cycles_;
+    ZENT_SIM_GO(next_pc_)
+}
+#undef ZENT_SIM_NEXT
+#undef ZENT_SIM_BEGIN_STEP
+#undef ZENT_SIM_GO
+leave:
+    pc = address_of(e);
 done:
     cycles_ = cycles;
     pc_ = pc;
     if (pending_traps_ != 0 || raw_word(reg::disicnt) != 0) {
         next_pc_ = pc;
-        return end_step(step_pc_, cache_[step_pc_ / 2], step_before_);
+        return end_step(address_of(step_exec_), *step_exec_, step_before_);
     }
     return std::nullopt;
 }

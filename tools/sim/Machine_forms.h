@@ -6,8 +6,9 @@
 // Straight forms never change the flow: they read and write neither the PC nor the cycle count.
 // Flow forms may (branches, calls, returns, skips, REPEAT and RESET). The hot forms, those that
 // compiled programs run most, are put into the run loop; the others are called through their
-// handlers.
-#define ZENT_SIM_HOT_STRAIGHT_FORMS(X) \
+// handlers. The pure forms are hot straight forms.
+// Pure forms reach no module: their operands are W registers, literals and RAM's words.
+#define ZENT_SIM_PURE_FORMS(X) \
     X(alu_registers_add, execute_alu_registers<Op::add>) \
     X(alu_registers_addc, execute_alu_registers<Op::addc>) \
     X(alu_registers_sub, execute_alu_registers<Op::sub>) \
@@ -42,12 +43,15 @@
     X(unary_registers_rlnc, execute_unary_registers<Op::rlnc>) \
     X(unary_registers_rrnc, execute_unary_registers<Op::rrnc>) \
     X(mov_literal, execute_mov_literal) \
+    X(mov_registers, execute_mov_registers) \
+    X(mov_from_ram, execute_mov_from_ram) \
+    X(mov_to_ram, execute_mov_to_ram) \
+    X(shift_sl, execute_shift<Op::sl>) \
+    X(shift_lsr, execute_shift<Op::lsr>) \
+    X(shift_asr, execute_shift<Op::asr>)
+#define ZENT_SIM_HOT_STRAIGHT_FORMS(X) \
     X(mov_from_file, execute_mov_from_file) \
     X(mov_to_file, execute_mov_to_file) \
-    X(mov_registers, execute_mov_registers)
-#define ZENT_SIM_HOT_FLOW_FORMS(X) \
-    X(flow_bra, execute_flow<Op::bra>)
-#define ZENT_SIM_STRAIGHT_FORMS(X) \
     X(alu_add, execute_alu<Op::add>) \
     X(alu_addc, execute_alu<Op::addc>) \
     X(alu_sub, execute_alu<Op::sub>) \
@@ -57,11 +61,8 @@
     X(alu_and_, execute_alu<Op::and_>) \
     X(alu_xor_, execute_alu<Op::xor_>) \
     X(alu_ior, execute_alu<Op::ior>) \
-    X(shift_sl, execute_shift<Op::sl>) \
     X(unary_sl, execute_unary<Op::sl>) \
-    X(shift_lsr, execute_shift<Op::lsr>) \
     X(unary_lsr, execute_unary<Op::lsr>) \
-    X(shift_asr, execute_shift<Op::asr>) \
     X(unary_asr, execute_unary<Op::asr>) \
     X(unary_rlnc, execute_unary<Op::rlnc>) \
     X(unary_rrnc, execute_unary<Op::rrnc>) \
@@ -84,47 +85,24 @@
     X(bits_btst, execute_bits<Op::btst>) \
     X(bits_btst_c, execute_bits<Op::btst_c>) \
     X(bits_btst_z, execute_bits<Op::btst_z>) \
-    X(bits_btsts, execute_bits<Op::btsts>) \
-    X(bits_btsts_c, execute_bits<Op::btsts_c>) \
-    X(bits_btsts_z, execute_bits<Op::btsts_z>) \
-    X(bits_bsw_c, execute_bits<Op::bsw_c>) \
-    X(bits_bsw_z, execute_bits<Op::bsw_z>) \
     X(move_mov, execute_move<Op::mov>) \
     X(move_mov_d, execute_move<Op::mov_d>) \
-    X(move_exch, execute_move<Op::exch>) \
-    X(move_swap, execute_move<Op::swap>) \
-    X(move_daw, execute_move<Op::daw>) \
     X(move_se, execute_move<Op::se>) \
     X(move_ze, execute_move<Op::ze>) \
-    X(move_tblrdl, execute_move<Op::tblrdl>) \
-    X(move_tblrdh, execute_move<Op::tblrdh>) \
-    X(move_tblwtl, execute_move<Op::tblwtl>) \
-    X(move_tblwth, execute_move<Op::tblwth>) \
     X(stack_push, execute_stack<Op::push>) \
     X(stack_pop, execute_stack<Op::pop>) \
     X(stack_push_d, execute_stack<Op::push_d>) \
     X(stack_pop_d, execute_stack<Op::pop_d>) \
-    X(stack_push_s, execute_stack<Op::push_s>) \
-    X(stack_pop_s, execute_stack<Op::pop_s>) \
     X(stack_lnk, execute_stack<Op::lnk>) \
     X(stack_ulnk, execute_stack<Op::ulnk>) \
-    X(multiply_divide_mul, execute_multiply_divide<Op::mul>) \
     X(multiply_divide_mul_uu, execute_multiply_divide<Op::mul_uu>) \
     X(multiply_divide_mul_us, execute_multiply_divide<Op::mul_us>) \
     X(multiply_divide_mul_su, execute_multiply_divide<Op::mul_su>) \
     X(multiply_divide_mul_ss, execute_multiply_divide<Op::mul_ss>) \
-    X(multiply_divide_div_sw, execute_multiply_divide<Op::div_sw>) \
-    X(multiply_divide_div_sd, execute_multiply_divide<Op::div_sd>) \
-    X(multiply_divide_div_uw, execute_multiply_divide<Op::div_uw>) \
-    X(multiply_divide_div_ud, execute_multiply_divide<Op::div_ud>) \
-    X(multiply_divide_ff1l, execute_multiply_divide<Op::ff1l>) \
-    X(multiply_divide_ff1r, execute_multiply_divide<Op::ff1r>) \
-    X(multiply_divide_fbcl, execute_multiply_divide<Op::fbcl>) \
-    X(misc_nop, execute_misc<Op::nop>) \
-    X(misc_clrwdt, execute_misc<Op::clrwdt>) \
-    X(misc_pwrsav, execute_misc<Op::pwrsav>) \
-    X(misc_disi, execute_misc<Op::disi>)
-#define ZENT_SIM_FLOW_FORMS(X) \
+    X(misc_nop, execute_misc<Op::nop>)
+#define ZENT_SIM_HOT_FLOW_FORMS(X) \
+    X(branch, execute_branch) \
+    X(flow_bra, execute_flow<Op::bra>) \
     X(compare_cpseq, execute_compare<Op::cpseq>) \
     X(compare_cpsne, execute_compare<Op::cpsne>) \
     X(compare_cpsgt, execute_compare<Op::cpsgt>) \
@@ -135,8 +113,35 @@
     X(flow_call, execute_flow<Op::call>) \
     X(flow_goto_, execute_flow<Op::goto_>) \
     X(flow_return_, execute_flow<Op::return_>) \
+    X(flow_retlw, execute_flow<Op::retlw>)
+#define ZENT_SIM_STRAIGHT_FORMS(X) \
+    X(bits_btsts, execute_bits<Op::btsts>) \
+    X(bits_btsts_c, execute_bits<Op::btsts_c>) \
+    X(bits_btsts_z, execute_bits<Op::btsts_z>) \
+    X(bits_bsw_c, execute_bits<Op::bsw_c>) \
+    X(bits_bsw_z, execute_bits<Op::bsw_z>) \
+    X(move_exch, execute_move<Op::exch>) \
+    X(move_swap, execute_move<Op::swap>) \
+    X(move_daw, execute_move<Op::daw>) \
+    X(move_tblrdl, execute_move<Op::tblrdl>) \
+    X(move_tblrdh, execute_move<Op::tblrdh>) \
+    X(move_tblwtl, execute_move<Op::tblwtl>) \
+    X(move_tblwth, execute_move<Op::tblwth>) \
+    X(stack_push_s, execute_stack<Op::push_s>) \
+    X(stack_pop_s, execute_stack<Op::pop_s>) \
+    X(multiply_divide_mul, execute_multiply_divide<Op::mul>) \
+    X(multiply_divide_div_sw, execute_multiply_divide<Op::div_sw>) \
+    X(multiply_divide_div_sd, execute_multiply_divide<Op::div_sd>) \
+    X(multiply_divide_div_uw, execute_multiply_divide<Op::div_uw>) \
+    X(multiply_divide_div_ud, execute_multiply_divide<Op::div_ud>) \
+    X(multiply_divide_ff1l, execute_multiply_divide<Op::ff1l>) \
+    X(multiply_divide_ff1r, execute_multiply_divide<Op::ff1r>) \
+    X(multiply_divide_fbcl, execute_multiply_divide<Op::fbcl>) \
+    X(misc_clrwdt, execute_misc<Op::clrwdt>) \
+    X(misc_pwrsav, execute_misc<Op::pwrsav>) \
+    X(misc_disi, execute_misc<Op::disi>)
+#define ZENT_SIM_FLOW_FORMS(X) \
     X(flow_retfie, execute_flow<Op::retfie>) \
-    X(flow_retlw, execute_flow<Op::retlw>) \
     X(misc_reset, execute_misc<Op::reset>)
 // REPEAT, which run_plain() runs together with the instruction it repeats.
 #define ZENT_SIM_REPEAT_FORM(X) X(flow_repeat, execute_flow<Op::repeat>)
