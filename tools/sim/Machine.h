@@ -259,6 +259,8 @@ class Machine {
                 ZENT_SIM_REPEAT_FORM(ZENT_SIM_FORM_NAME)
     };
 #undef ZENT_SIM_FORM_NAME
+    // The last hot straight form (the pure ones come first): run_plain() takes these to be one
+    // word long.
 #define ZENT_SIM_FORM_COUNT(name, member) +1
     static constexpr Fast last_hot_straight =
         static_cast<Fast>(0 ZENT_SIM_PURE_FORMS(ZENT_SIM_FORM_COUNT)
@@ -267,8 +269,8 @@ class Machine {
     enum class Status : std::uint8_t { undecoded, unknown, unsupported, ready };
     struct Exec;
     // A plain function, which costs less to call than a member function pointer. It is given
-    // the address after the instruction and returns the next instruction's, so that the run
-    // loop keeps the PC in a register for the instructions that do not change the flow.
+    // the address after the instruction and returns the next instruction's, so that its callers
+    // keep the PC in a register for the instructions that do not change the flow.
     using Handler = std::uint32_t (*)(Machine&, const Exec&, std::uint32_t next);
     // For semantics that may change the flow (they read and write next_pc_ and read pc_).
     template <void (Machine::*semantics)(const Exec&)>

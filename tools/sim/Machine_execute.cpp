@@ -1165,16 +1165,17 @@ Machine::Handler Machine::handler_of(Fast form) {
 // step_at's course for the words whose form is not leave, while run()'s checks would let each
 // run: the cycle count below the limit, pc a program word's and not until_pc. The hot forms'
 // semantics are their handlers' own members, put here by the compiler; each form's code ends
-// with its own jump to the next word's form (one indirect jump per form predicts better than one
-// for all). The loop walks the decoded words themselves: a straight form's next word is its
-// word's neighbour, and the PC is worked out from the word where a member needs it. The cycle
-// count stays in a local, and the members see cycles_ as they would under step_at (the count
-// after the instruction). A trap raised, a DISI count written, an interrupt due or an event
-// scheduled lowers plain_limit_, which ends the loop before the next instruction; the end of the
-// last instruction's step (at step_pc_, from step_before_ cycles) is then run here. Returns at
-// the first word that needs more (pc_ is then its address), or with the stop a trap gave.
-std::optional<Stop>
-Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc) {
+// with its own jump to the next word's form (labels as values, which GCC and Clang take: one
+// indirect jump per form predicts better than one for all). The loop walks the decoded words
+// themselves: a straight form's next word is its word's neighbour, and the PC is worked out from
+// the word where a member needs it. The cycle count stays in a local, and the members see
+// cycles_ as they would under step_at (the count after the instruction) wherever they may reach
+// a module. A trap raised, a DISI count written, an interrupt due, an event scheduled or a
+// RETFIE back into a REPEAT lowers plain_limit_, which ends the loop before the next
+// instruction; the end of the last instruction's step (step_exec_, from step_before_ cycles) is
+// then run here. Returns at the first word that needs more (pc_ is then its address), or with
+// the stop a trap gave.
+std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc) {
     // A repetition armed, or a DISI count to count down, is for the general course.
     if (repeat_armed_ || raw_word(reg::disicnt) != 0) return std::nullopt;
     std::uint32_t pc = pc_;
