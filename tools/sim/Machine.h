@@ -262,6 +262,7 @@ class Machine {
     // The last hot straight form (the pure ones come first): run_plain() takes these to be one
     // word long.
 #define ZENT_SIM_FORM_COUNT(name, member) +1
+    static constexpr Fast last_pure = static_cast<Fast>(0 ZENT_SIM_PURE_FORMS(ZENT_SIM_FORM_COUNT));
     static constexpr Fast last_hot_straight =
         static_cast<Fast>(0 ZENT_SIM_PURE_FORMS(ZENT_SIM_FORM_COUNT)
                               ZENT_SIM_HOT_STRAIGHT_FORMS(ZENT_SIM_FORM_COUNT));
@@ -472,6 +473,9 @@ class Machine {
     // MOV f,Wn and MOV Wn,f where f is a W register's or RAM's word: no module or trap to mind.
     void execute_mov_from_ram(const Exec& e);
     void execute_mov_to_ram(const Exec& e);
+    // PUSH Ws and POP Wd: the short ways of execute_stack.
+    void execute_push_register(const Exec& e);
+    void execute_pop_register(const Exec& e);
     Fast short_mov_form(const Decoded& d) const;
     template <Op op> void execute_stack(const Exec& e);
     template <Op op> void execute_multiply_divide(const Exec& e);

@@ -221,6 +221,9 @@ Machine::Fast Machine::short_form(const Decoded& d) {
     const auto w_written = [&](int i) {
         return w_direct(i) && d.operands[static_cast<std::size_t>(i)].reg != 15;
     };
+    if ((f.operation == Op::push || f.operation == Op::pop) && f.slots[0] == S::ea &&
+        f.slot_count == 1 && w_direct(0))
+        return f.operation == Op::push ? Fast::push_register : Fast::pop_register;
     const Op op = f.operation;
     const bool alu = op == Op::add || op == Op::addc || op == Op::sub || op == Op::subb ||
                      op == Op::subr || op == Op::subbr || op == Op::and_ || op == Op::ior ||
@@ -654,6 +657,16 @@ ZENT_SIM_HOT void Machine::execute_mov_from_ram(const Exec& e) {
 ZENT_SIM_HOT void Machine::execute_mov_to_ram(const Exec& e) {
     store16(static_cast<std::uint16_t>(e.ops[1].value),
             load16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15))));
+}
+
+// PUSH Ws and POP Wd (MOV Ws,[W15++] and MOV [--W15],Wd are these words).
+ZENT_SIM_HOT void Machine::execute_push_register(const Exec& e) {
+    push16(load16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15))));
+}
+
+ZENT_SIM_HOT void Machine::execute_pop_register(const Exec& e) {
+    const std::uint16_t v = pop16();
+    write16(static_cast<std::uint16_t>(2 * (e.ops[0].reg & 15)), v);
 }
 
 ZENT_SIM_HOT void Machine::execute_mov_literal(const Exec& e) {
@@ -1214,27 +1227,25 @@ std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t 
     ZENT_SIM_NEXT
 // A straight form is one word, and its next word is in the flash (decode_at leaves the others to
 // run()). At the limit, straight_end works out the step's word and count.
-#define ZENT_SIM_STRAIGHT_CASE(name, member)                                                      \
-    form_##name:                                                                                  \
-    cycles += e->cycles;                                                                          \
-    cycles_ = cycles;                                                                             \
-    member(*e);                                                                                   \
+#define ZENT_SIM_STRAIGHT_NEXT                                                                    \
     ++instructions_;                                                                              \
     if (cycles >= plain_limit_) goto straight_end;                                                \
     ++e;                                                                                          \
     if (e == until) goto leave;                                                                   \
     goto* forms[static_cast<std::size_t>(e->fast)];
+#define ZENT_SIM_STRAIGHT_CASE(name, member)                                                      \
+    form_##name:                                                                                  \
+    cycles += e->cycles;                                                                          \
+    cycles_ = cycles;                                                                             \
+    member(*e);                                                                                   \
+    ZENT_SIM_STRAIGHT_NEXT
 // A pure form leaves cycles_ behind: no module reads it before the next form that is not pure,
 // which stores it, or the loop's end.
 #define ZENT_SIM_PURE_CASE(name, member)                                                          \
     form_##name:                                                                                  \
     cycles += e->cycles;                                                                          \
     member(*e);                                                                                   \
-    ++instructions_;                                                                              \
-    if (cycles >= plain_limit_) goto straight_end;                                                \
-    ++e;                                                                                          \
-    if (e == until) goto leave;                                                                   \
-    goto* forms[static_cast<std::size_t>(e->fast)];
+    ZENT_SIM_STRAIGHT_NEXT
 #define ZENT_SIM_FLOW_CASE(name, member)                                                          \
     form_##name:                                                                                  \
     ZENT_SIM_BEGIN_STEP                                                                           \
@@ -1250,6 +1261,7 @@ std::optional<Stop> Machine::run_plain(std::uint64_t cycle_limit, std::uint32_t 
     ZENT_SIM_HOT_FLOW_FORMS(ZENT_SIM_FLOW_CASE)
 #undef ZENT_SIM_PURE_CASE
 #undef ZENT_SIM_STRAIGHT_CASE
+#undef ZENT_SIM_STRAIGHT_NEXT
 #undef ZENT_SIM_FLOW_CASE
 straight_end:
     step_exec_ = e;
@@ -1278,6 +1290,23 @@ form_repeat: {
     // of a plain form.
     if (cycles >= plain_limit_ || e->fast == Fast::leave || e->fast == Fast::flow_repeat)
         goto leave;
+    // A pure form whose iterations all end before the limit: one after the other, as
+    // execute_repeated() would run them (it reads neither RCOUNT nor what a module keeps, and
+    // nothing comes due between them).
+    if (e->fast <= last_pure) {
+        const std::uint32_t count = raw_word(reg::rcount) + 1u;
+        if (cycles + std::uint64_t{count} * e->cycles < plain_limit_) {
+            const std::uint32_t next = address_of(e) + 2u;
+            for (std::uint32_t i = 0; i < count; ++i) e->handler(*this, *e, next);
+            cycles += std::uint64_t{count} * e->cycles;
+            instructions_ += count;
+            repeat_armed_ = false;
+            poke_word(reg::rcount, 0);
+            set_flags(sr_bit::ra, 0);
+            ++e;
+            ZENT_SIM_NEXT
+        }
+    }
     step_exec_ = e;
     step_before_ = cycles;
     pc_ = address_of(e);

@@ -50,6 +50,8 @@
     X(shift_lsr, execute_shift<Op::lsr>) \
     X(shift_asr, execute_shift<Op::asr>)
 #define ZENT_SIM_HOT_STRAIGHT_FORMS(X) \
+    X(push_register, execute_push_register) \
+    X(pop_register, execute_pop_register) \
     X(mov_from_file, execute_mov_from_file) \
     X(mov_to_file, execute_mov_to_file) \
     X(alu_add, execute_alu<Op::add>) \
