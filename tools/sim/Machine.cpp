@@ -556,9 +556,11 @@ void Machine::decode_at(std::uint32_t pc, Exec& e) {
     decode_into(pc, e);
     e.end_loop = end_loop_at(pc);
     e.breakpoint = breakpoints_[pc / 2] != 0;
-    // REPEAT keeps its form: run_plain() runs it and what it repeats.
+    // REPEAT keeps its form: run_plain() runs it and what it repeats. run_plain() takes a hot
+    // straight form's next word to be the one after it (no such row is two words long).
     if (e.status != Status::ready || e.division || e.op == Op::reset || e.op == Op::disi ||
-        e.end_loop || e.breakpoint || pc + 2u * e.words > device_->flash_end)
+        e.end_loop || e.breakpoint || pc + 2u * e.words > device_->flash_end ||
+        (e.fast <= last_hot_straight && e.words != 1))
         e.fast = Fast::leave;
 }
 
@@ -589,9 +591,7 @@ void Machine::execute_repeated(std::uint32_t pc, const Exec& e) {
             }
         }
     }
-    repeat_left_ = 0;
-    poke_word(reg::rcount, 0);
-    set_flags(sr_bit::ra, 0);
+    end_repetition();
 }
 
 std::optional<Stop> Machine::step_at(std::uint32_t pc, const Exec& e) {

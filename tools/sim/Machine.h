@@ -327,6 +327,12 @@ class Machine {
     // The instruction at pc under REPEAT; an interrupt due between iterations leaves the rest
     // in RCOUNT with RA set and next_pc_ at pc.
     void execute_repeated(std::uint32_t pc, const Exec& e);
+    // A repetition's end: RCOUNT 0 and RA clear.
+    void end_repetition() {
+        repeat_left_ = 0;
+        poke_word(reg::rcount, 0);
+        set_flags(sr_bit::ra, 0);
+    }
     std::optional<Stop> run_plain(std::uint64_t cycle_limit, std::uint32_t until_pc);
     // The form of a row's operation; leave for what is not simulated (the DSP engine).
     static Fast form_for(const isa::Instruction_form& form);

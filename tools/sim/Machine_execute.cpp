@@ -53,9 +53,6 @@ void Machine::decode_into(std::uint32_t pc, Exec& e) {
             if (condition_holds_in(d.form->condition, static_cast<std::uint16_t>(s)))
                 e.taken |= static_cast<std::uint16_t>(1u << s);
     }
-    // The run loop takes a hot straight form's next word to be the one after it (no such form
-    // is two words long).
-    if (form > Fast::leave && form <= last_hot_straight && e.words != 1) form = form_for(*d.form);
     e.fast = form;
     e.handler = handler_of(form);
     e.status = form == Fast::leave ? Status::unsupported : Status::ready;
@@ -225,92 +222,50 @@ Machine::Fast Machine::short_form(const Decoded& d) {
         f.slot_count == 1 && w_direct(0))
         return f.operation == Op::push ? Fast::push_register : Fast::pop_register;
     const Op op = f.operation;
-    const bool alu = op == Op::add || op == Op::addc || op == Op::sub || op == Op::subb ||
-                     op == Op::subr || op == Op::subbr || op == Op::and_ || op == Op::ior ||
-                     op == Op::xor_;
-    if (alu && f.slot_count == 3 && f.slots[0] != S::f && f.slots[0] != S::lit && w_direct(0) &&
-        (w_direct(1) || d.operands[1].kind == K::literal) && w_written(2)) {
-        switch (op) {
-        case Op::add:
-            return Fast::alu_registers_add;
-        case Op::addc:
-            return Fast::alu_registers_addc;
-        case Op::sub:
-            return Fast::alu_registers_sub;
-        case Op::subb:
-            return Fast::alu_registers_subb;
-        case Op::subr:
-            return Fast::alu_registers_subr;
-        case Op::subbr:
-            return Fast::alu_registers_subbr;
-        case Op::and_:
-            return Fast::alu_registers_and_;
-        case Op::ior:
-            return Fast::alu_registers_ior;
-        default:
-            return Fast::alu_registers_xor_;
-        }
-    }
-    if (alu && f.slot_count == 2 && f.slots[0] == S::lit && d.operands[0].kind == K::literal &&
-        w_written(1)) {
-        switch (op) {
-        case Op::add:
-            return Fast::alu_literal_add;
-        case Op::addc:
-            return Fast::alu_literal_addc;
-        case Op::sub:
-            return Fast::alu_literal_sub;
-        case Op::subb:
-            return Fast::alu_literal_subb;
-        case Op::subr:
-            return Fast::alu_literal_subr;
-        case Op::subbr:
-            return Fast::alu_literal_subbr;
-        case Op::and_:
-            return Fast::alu_literal_and_;
-        case Op::ior:
-            return Fast::alu_literal_ior;
-        default:
-            return Fast::alu_literal_xor_;
-        }
+    // The operations with short forms, and those forms.
+    struct Alu_forms {
+        Op op;
+        Fast registers; // Wb, Ws or #lit5, Wd
+        Fast literal;   // #lit10, Wn
+    };
+    static constexpr Alu_forms alu_forms[] = {
+        {Op::add, Fast::alu_registers_add, Fast::alu_literal_add},
+        {Op::addc, Fast::alu_registers_addc, Fast::alu_literal_addc},
+        {Op::sub, Fast::alu_registers_sub, Fast::alu_literal_sub},
+        {Op::subb, Fast::alu_registers_subb, Fast::alu_literal_subb},
+        {Op::subr, Fast::alu_registers_subr, Fast::alu_literal_subr},
+        {Op::subbr, Fast::alu_registers_subbr, Fast::alu_literal_subbr},
+        {Op::and_, Fast::alu_registers_and_, Fast::alu_literal_and_},
+        {Op::ior, Fast::alu_registers_ior, Fast::alu_literal_ior},
+        {Op::xor_, Fast::alu_registers_xor_, Fast::alu_literal_xor_},
+    };
+    static constexpr std::pair<Op, Fast> unary_forms[] = {
+        {Op::inc, Fast::unary_registers_inc},   {Op::inc2, Fast::unary_registers_inc2},
+        {Op::dec, Fast::unary_registers_dec},   {Op::dec2, Fast::unary_registers_dec2},
+        {Op::neg, Fast::unary_registers_neg},   {Op::com, Fast::unary_registers_com},
+        {Op::sl, Fast::unary_registers_sl},     {Op::lsr, Fast::unary_registers_lsr},
+        {Op::asr, Fast::unary_registers_asr},   {Op::rlc, Fast::unary_registers_rlc},
+        {Op::rrc, Fast::unary_registers_rrc},   {Op::rlnc, Fast::unary_registers_rlnc},
+        {Op::rrnc, Fast::unary_registers_rrnc},
+    };
+    for (const Alu_forms& a : alu_forms) {
+        if (a.op != op) continue;
+        if (f.slot_count == 3 && f.slots[0] != S::f && f.slots[0] != S::lit && w_direct(0) &&
+            (w_direct(1) || d.operands[1].kind == K::literal) && w_written(2))
+            return a.registers;
+        if (f.slot_count == 2 && f.slots[0] == S::lit && d.operands[0].kind == K::literal &&
+            w_written(1))
+            return a.literal;
+        return Fast::leave;
     }
     if ((op == Op::cp || op == Op::cpb) && f.slot_count == 2 && f.slots[0] != S::f && w_direct(0) &&
         (w_direct(1) || d.operands[1].kind == K::literal))
         return op == Op::cp ? Fast::compare_registers_cp
                             : Fast::compare_registers_cpb;
     // Ws,Wd forms of the one-operand instructions (the shifts by a count have three slots).
-    if (f.slot_count == 2 && f.slots[0] != S::f && w_direct(0) && w_written(1)) {
-        switch (op) {
-        case Op::inc:
-            return Fast::unary_registers_inc;
-        case Op::inc2:
-            return Fast::unary_registers_inc2;
-        case Op::dec:
-            return Fast::unary_registers_dec;
-        case Op::dec2:
-            return Fast::unary_registers_dec2;
-        case Op::neg:
-            return Fast::unary_registers_neg;
-        case Op::com:
-            return Fast::unary_registers_com;
-        case Op::sl:
-            return Fast::unary_registers_sl;
-        case Op::lsr:
-            return Fast::unary_registers_lsr;
-        case Op::asr:
-            return Fast::unary_registers_asr;
-        case Op::rlc:
-            return Fast::unary_registers_rlc;
-        case Op::rrc:
-            return Fast::unary_registers_rrc;
-        case Op::rlnc:
-            return Fast::unary_registers_rlnc;
-        case Op::rrnc:
-            return Fast::unary_registers_rrnc;
-        default:
-            return Fast::leave;
-        }
-    }
+    if (f.slot_count == 2 && f.slots[0] != S::f && w_direct(0) && w_written(1))
+        for (const auto& [unary, form] : unary_forms)
+            if (unary == op) return form;
     return Fast::leave;
 }
 
@@ -1301,8 +1256,7 @@ form_repeat: {
             cycles += std::uint64_t{count} * e->cycles;
             instructions_ += count;
             repeat_armed_ = false;
-            poke_word(reg::rcount, 0);
-            set_flags(sr_bit::ra, 0);
+            end_repetition();
             ++e;
             ZENT_SIM_NEXT
         }
